@@ -1,0 +1,7 @@
+// talvo: the program entry.
+#include <cstdio>
+
+int main() {
+  std::puts("talvo: not built yet");
+  return 0;
+}

@@ -1,0 +1,110 @@
+// The console: the platform services every screen is written against.  Two
+// backends implement it, the terminal (ui/terminal_console.h) and memory
+// (ui/memory_console.h); the program never knows which one it runs on.
+//
+// Rows and columns are 1-based.  Texts are code page 437 bytes.  A key is the
+// empty text (none), one character, or NUL + scan code for an extended key.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/pc_video.h"
+
+namespace talvo::ui {
+
+// The PC timer: 1,193,182 / 65,536 ticks per second, about 18.2.
+inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
+inline constexpr std::chrono::nanoseconds kTickLength{54925494};
+
+class Console {
+ public:
+  explicit Console(MachineProfile profile) : video_(profile) {}
+  virtual ~Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // The emulated video hardware; its active page is the screen.
+  PcVideo& Video() { return video_; }
+  const PcVideo& Video() const { return video_; }
+
+  // Cursor and colours.  Text output at the cursor starts at the cursor; a
+  // hidden cursor stays hidden until shown.
+  void SetCursor(std::optional<int> row, std::optional<int> column, std::optional<bool> visible = {});
+  int CursorRow() const { return cursorRow_; }
+  int CursorColumn() const { return cursorColumn_; }
+  bool CursorVisible() const { return cursorVisible_; }
+  // Attribute for WriteAtCursor and ClearScreen: (bg AND 7) x 16 + (fg AND 15),
+  // + 128 when fg >= 16.
+  void SetColours(int foreground, int background);
+  uint8_t CurrentAttribute() const { return colour_; }
+  void ClearScreen();
+  void WriteAtCursor(std::string_view text, bool endOfLine);
+
+  // Keyboard.  PollKey never waits and consumes the key it gives.
+  virtual std::string PollKey() = 0;
+  virtual bool KeyPending() = 0;
+  // A loop that polls for a key calls this between polls: it sleeps until
+  // input may be there or the next timer tick, never spinning.
+  virtual void AwaitInput() = 0;
+  // A loop that waits for ticks calls this: it sleeps until the next tick.
+  virtual void AwaitTick() = 0;
+  // Returns after that time or at the first key press (the key stays pending).
+  virtual void WaitOrKey(int seconds) = 0;
+  // A pause of the given length; tick hooks run as its time passes.
+  virtual void Sleep(std::chrono::nanoseconds length) = 0;
+
+  // Sound.  Successive tones sound one after another.
+  virtual void Beep() = 0;
+  virtual void Tone(int frequencyHz, int durationTicks) = 0;
+
+  // The line printer.  The line end is CR LF; character 12 is a form feed.
+  virtual void PrinterWrite(std::string_view text, bool endOfLine) = 0;
+
+  // Sequential reading of one text file at a time.  A line is the text before
+  // a CR (an LF right after the CR belongs to the line end).
+  bool OpenTextFile(const std::string& name, std::string* error = nullptr);
+  bool ReadLine(std::string& line);  // false at the end of the file
+  bool EndOfTextFile() const;
+  void CloseTextFile();
+  const std::string& TextFileName() const { return fileName_; }
+
+  // Runs a command through the command interpreter and continues after it.
+  virtual void RunCommand(const std::string& commandLine) = 0;
+
+  // Ends the run with the message (it names what failed).
+  [[noreturn]] virtual void FatalError(const std::string& message) = 0;
+
+  // The timer.  TickCount is the low byte of the tick counter.
+  virtual uint32_t Ticks() = 0;
+  uint8_t TickCount() { return uint8_t(Ticks() & 0xFF); }
+  // A hook runs once for each tick as time passes, before the program sees
+  // the new count.
+  int InstallTickHook(std::function<void()> hook);
+  void RemoveTickHook(int id);
+
+ protected:
+  // The backend reads a whole file for OpenTextFile; nullopt when it cannot.
+  virtual std::optional<std::string> LoadFile(const std::string& name, std::string* error) = 0;
+  // Backends call this as their clock advances: hooks run once per tick passed.
+  void RunTickHooks(uint32_t ticksPassed);
+
+ private:
+  PcVideo video_;
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  bool cursorVisible_ = true;
+  uint8_t colour_ = 7;
+  std::string fileName_;
+  std::optional<std::string> file_;
+  std::size_t filePos_ = 0;
+  std::map<int, std::function<void()>> hooks_;
+  int nextHookId_ = 1;
+};
+
+}  // namespace talvo::ui
