@@ -90,6 +90,7 @@ class PcVideo {
 
   // Records for tests.
   int clearRectCalls = 0;
+  uint32_t StatusReads() const { return statusReads_; }  // reads of a status port that answers
 
  private:
   bool Answers(uint32_t linear) const;

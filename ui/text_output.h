@@ -23,6 +23,10 @@ VideoInfo GetVideoInfo(Toolkit& t);
 // start included.
 uint16_t CellAddress(Toolkit& t, int row0, int column0);
 
+// The segment CopyCell takes for the toolkit's SaveArea (it is not video
+// memory, so it gets a segment no adapter uses).
+inline constexpr uint16_t kSaveAreaSegment = 0x0000;
+
 // The cell primitives; each waits for a horizontal retrace first when the
 // geometry says RetraceWait.  They advance the offsets they are given.
 void CopyCell(Toolkit& t, uint16_t fromSegment, uint16_t& fromOffset, uint16_t toSegment, uint16_t& toOffset);
