@@ -101,10 +101,16 @@ std::chrono::nanoseconds MemoryConsole::NextTickTime() const {
   return std::chrono::nanoseconds(ns);
 }
 
-std::string MemoryConsole::RowText(int row) const {
+std::string MemoryConsole::RawRow(int row) const {
   std::string text;
   for (int c = 1; c <= Video().Columns(); ++c) text += char(Character(row, c));
-  return cp437::ToUtf8(text);
+  return text;
+}
+
+std::string MemoryConsole::RowText(int row) const { return cp437::ToUtf8(RawRow(row)); }
+
+std::string MemoryConsole::Text(int row, int column, int count) const {
+  return cp437::ToUtf8(RawRow(row).substr(column - 1, count));
 }
 
 std::string MemoryConsole::Screen() const {

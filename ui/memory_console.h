@@ -57,6 +57,8 @@ class MemoryConsole : public Console {
 
   // The screen as a test sees it: rows 1-25, columns 1-80.
   std::string RowText(int row) const;  // UTF-8
+  std::string Text(int row, int column, int count) const;  // UTF-8 of count cells
+  std::string RawRow(int row) const;   // code page 437
   std::string Screen() const;          // all rows, UTF-8, one line each
   uint8_t Attribute(int row, int column) const;
   uint8_t Character(int row, int column) const;

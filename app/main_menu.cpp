@@ -1,0 +1,113 @@
+#include "app/main_menu.h"
+
+#include <string>
+#include <vector>
+
+#include "app/screen_pieces.h"
+#include "display/general_display.h"
+#include "display/station_information.h"
+#include "maps/sample_maps.h"
+#include "print/print_listings.h"
+#include "ui/cp437.h"
+#include "ui/keyboard.h"
+#include "ui/poplist.h"
+#include "ui/text_output.h"
+#include "ui/windows.h"
+
+namespace talvo {
+
+using ui::CloseWindow;
+using ui::FlushKeys;
+using ui::OpenWindow;
+using ui::PutText;
+
+namespace {
+
+enum MainMenuEntry : int16_t {
+  kEsc = 0,
+  kGeneralDisplay = 1,
+  kPrintListings = 2,
+  kStationInformation = 3,
+  kSampleWeatherMaps = 4,
+  kEndProgram = 5,
+};
+
+void RunEntry(Program& p) {
+  switch (p.MainChoice) {
+    case kGeneralDisplay:
+      ClearRows(p, 7, 20);
+      GeneralDisplay(p);
+      break;
+    case kPrintListings:
+      PrintListings(p);
+      break;
+    case kStationInformation:
+      CloseWindow(p, 0);  // the FooterBar
+      CloseWindow(p, 0);  // the TitleBox
+      ClearRows(p, 7, 20);
+      p.LastKey = 0;
+      p.CurrentRecord = 0;
+      StationInformation(p);
+      break;
+    case kSampleWeatherMaps:
+      SampleMaps(p);
+      break;
+  }
+}
+
+}  // namespace
+
+void MainMenuLoop(Program& p) {
+  p.SortedByFrequency = 1;  // the data file's order is the frequency order
+  p.OrderName = "FREQUENCY (QRG) ";
+
+  for (;;) {
+    TitleBox(p);
+
+    std::vector<std::string> entries = {
+        "",
+        std::string("  General Display      "_cp),
+        std::string("  Print Listings       "_cp),
+        std::string("  Station Information  "_cp),
+        std::string("  Sample Weather Maps  "_cp),
+        std::string("  End Program          "_cp),
+    };
+    std::string title(" ◄ MAIN MENU ► "_cp);
+
+    FooterBar(p);
+    MainMenuHints(p);
+    FlushKeys(p);
+
+    int16_t pageSize = 5;
+    int16_t shadow = 0;
+    ui::POPLIST(p, title, pageSize, 5, entries, 15, 0, 15, 7, "0", shadow, p.MainChoice);
+
+    if (p.MainChoice == kEndProgram || p.MainChoice == kEsc) {
+      ClosingScreen(p);
+      return;
+    }
+    RunEntry(p);
+  }
+}
+
+void ClosingScreen(Program& p) {
+  OpenWindow(p, 1, 1, 24, 78, 120, 1, 0, 0);
+  OpenWindow(p, 8, 22, 8, 36, 120, 2, 2, 0);
+  PutText(p, 9, 25, "   ◄◄◄◄  END  PROGRAM  ►►►►   "_cp, 127);
+  PutText(p, 11, 24, " Thank you for using TALVO v1.2"_cp, 112);
+  PutText(p, 12, 24, " THE Weather Facsimile Database"_cp, 112);
+  PutText(p, 14, 24, "  " + p.CaptionLine.substr(0, 26) + ".   ", 127);
+  ShowBannerBar(p);
+
+  ui::PauseSeconds(p, 3);
+  FlushKeys(p);  // keys typed during the pause do not end the wait
+  p.console.WaitOrKey(4);
+  CloseWindow(p, -1);
+
+  p.console.SetCursor(std::nullopt, std::nullopt, true);
+  p.console.SetColours(7, 0);
+  p.console.ClearScreen();
+  FlushKeys(p);  // the key that ended the wait goes nowhere
+}
+
+}  // namespace talvo

@@ -1,0 +1,31 @@
+// Screen pieces the shell defines and the other screens share.
+#pragma once
+
+#include <cstdint>
+
+#include "data/program.h"
+
+namespace talvo {
+
+// Column where a text of `length` characters starts when centred about
+// `centre`: centre - length / 2, the nearest whole number, a half to the even.
+int16_t CenterColumn(int centre, int length);
+
+// Blanks columns 3-78 of rows first..last in 112; nothing when first > last.
+void ClearRows(Program& p, int first, int last);
+
+// The window under every later screen, rows 1-24, columns 2-79.
+void BaseWindow(Program& p);
+
+// The bar at the bottom of the opening and closing screens with the banner line.
+void ShowBannerBar(Program& p);
+
+// The main menu's title window (rows 2-4) and key-hint window (rows 22-24).
+void TitleBox(Program& p);
+void FooterBar(Program& p);
+
+// Key-hint lines on row 23: the main menu's, and the print and maps menus'.
+void MainMenuHints(Program& p);
+void SubMenuHints(Program& p);
+
+}  // namespace talvo
