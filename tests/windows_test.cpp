@@ -351,6 +351,15 @@ TEST(SaveArea, FullAreaRefusesTheNextWindowAndTheOthersCloseInReverse) {
   EXPECT_EQ(CloseWindow(s.t, 0), 1);
 }
 
+TEST(SaveArea, ARecordMustEndBeforeTheLastByte) {
+  // Six 15 x 77 windows take 13,896 bytes; 2,488 bytes are left.
+  Screen s;
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(OpenWindow(s.t, 1, 2, 15, 77, 112, 1, 0, 0), 0);
+  EXPECT_NE(OpenWindow(s.t, 1, 2, 17, 73, 112, 1, 0, 0), 0) << "6 + 2 x 1,241 cells would end at 16,384";
+  EXPECT_EQ(OpenWindow(s.t, 1, 2, 20, 62, 112, 1, 0, 0), 0) << "6 + 2 x 1,240 cells end at 16,382";
+  EXPECT_EQ(OpenWindowCount(s.t), 7);
+}
+
 TEST(CloseWindow, AfterARefusalClosesTheWindowBefore) {
   Screen s;
   s.FillPattern();
