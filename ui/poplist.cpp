@@ -106,14 +106,6 @@ struct Point {
 // The points the numbered positions centre the list on.
 constexpr std::array<Point, 5> kCorners = {{{12, 40}, {7, 20}, {7, 60}, {18, 60}, {18, 20}}};
 
-std::string NextKey(Console& console) {
-  for (;;) {
-    std::string key = console.PollKey();
-    if (!key.empty()) return key;
-    console.AwaitInput();
-  }
-}
-
 // The list while it is shown: where it stands, what is visible, what is
 // highlighted.
 struct ShownList {
@@ -287,7 +279,7 @@ void POPLIST(Toolkit& t, std::string& title, int16_t& pageSize, int16_t count, c
   list.DrawPage();
 
   for (;;) {
-    const std::string key = NextKey(t.console);
+    const std::string key = ReadKey(t);
     if (key.size() == 1) {
       if (key[0] == kKeyEnter) break;
       if (key[0] == kKeyEsc) {
