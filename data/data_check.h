@@ -1,0 +1,27 @@
+// The rules a data file must keep so that the program shows what it holds:
+// the layout, the reading rule, the station line fields and their order, the
+// end marker and the detail lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/program.h"
+
+namespace talvo {
+
+struct Finding {
+  int line;  // 1-based file line; 0 for the file as a whole
+  std::string message;  // UTF-8
+  bool warning = false;
+};
+
+// Plain lines in data-file order, checked as the file they would be packed into.
+std::vector<Finding> CheckPlainFile(const std::vector<std::string>& plainLines, TableSizes sizes = {});
+
+// Lines of a stored file (SplitStoredLines), checked as the program reads them.
+std::vector<Finding> CheckStoredFile(const std::vector<std::string>& storedLines, TableSizes sizes = {});
+
+bool HasErrors(const std::vector<Finding>& findings);
+
+}  // namespace talvo

@@ -1,0 +1,65 @@
+#include "data/data_codec.h"
+
+#include "data/data_file.h"
+
+namespace talvo {
+
+std::vector<std::string> SplitPlainLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  while (!bytes.empty()) {
+    const std::size_t lf = bytes.find('\n');
+    std::string_view line = bytes.substr(0, lf);
+    if (lf != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    lines.emplace_back(line);
+    bytes.remove_prefix(lf == std::string_view::npos ? bytes.size() : lf + 1);
+  }
+  return lines;
+}
+
+std::vector<std::string> SplitStoredLines(std::string_view bytes) {
+  if (bytes.ends_with('\x1A') && (bytes.size() == 1 || bytes[bytes.size() - 2] == '\n' || bytes[bytes.size() - 2] == '\r'))
+    bytes.remove_suffix(1);
+  std::vector<std::string> lines;
+  while (!bytes.empty()) {
+    const std::size_t cr = bytes.find('\r');
+    lines.emplace_back(bytes.substr(0, cr));
+    if (cr == std::string_view::npos) break;
+    bytes.remove_prefix(cr + 1);
+    if (bytes.starts_with('\n')) bytes.remove_prefix(1);
+  }
+  return lines;
+}
+
+bool LooksStored(std::string_view bytes) {
+  std::size_t counted = 0, topBitSet = 0;
+  for (char c : bytes) {
+    if (c == '\r' || c == '\n' || c == '\x1A') continue;
+    ++counted;
+    if (static_cast<unsigned char>(c) >= 0x80) ++topBitSet;
+  }
+  return topBitSet * 2 > counted;
+}
+
+std::string PackedFile(const std::vector<std::string>& plainLines) {
+  const std::string key = FormScrambleKey();
+  std::string out;
+  for (std::string line : plainLines) {
+    Descramble(line, key);
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string UnpackedFile(const std::vector<std::string>& storedLines) {
+  const std::string key = FormScrambleKey();
+  std::string out;
+  for (std::string line : storedLines) {
+    Descramble(line, key);
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace talvo

@@ -1,0 +1,46 @@
+#include "data/item_reader.h"
+
+#include <algorithm>
+
+namespace talvo {
+
+namespace {
+constexpr char kEndOfFileMark = 26;
+}
+
+bool ItemReader::NextText(std::string& text) {
+  if (afterComma_) {
+    text = std::move(*afterComma_);
+    afterComma_.reset();
+    return true;
+  }
+  if (endMarkSeen_ || !console_.ReadLine(text)) return false;
+  if (auto mark = text.find(kEndOfFileMark); mark != std::string::npos) {
+    endMarkSeen_ = true;
+    if (mark == 0) return false;
+    text.resize(mark);
+  }
+  std::erase_if(text, [](char c) { return c == '\n' || c == '\0'; });
+  return true;
+}
+
+bool ItemReader::Read(std::string& item) {
+  std::string text;
+  if (!NextText(text)) return false;
+  ++itemsRead_;
+
+  const std::size_t start = std::min(text.find_first_not_of(' '), text.size());
+  std::size_t comma;
+  if (start < text.size() && text[start] == '"') {
+    const std::size_t close = text.find('"', start + 1);
+    item = text.substr(start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
+    comma = close == std::string::npos ? std::string::npos : text.find(',', close + 1);
+  } else {
+    comma = text.find(',', start);
+    item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+  }
+  if (comma != std::string::npos) afterComma_ = text.substr(comma + 1);
+  return true;
+}
+
+}  // namespace talvo

@@ -1,0 +1,76 @@
+#include <string_view>
+#include <utility>
+
+#include "data/sort.h"
+#include "data/tables.h"
+
+namespace talvo {
+
+namespace {
+
+// std::string_view compares bytes as unsigned char, a beginning of a text
+// before the text.
+std::string_view Key(const std::vector<std::string>& table, int k, int start, int length) {
+  return Field(table[k], start, length);
+}
+
+}  // namespace
+
+int QsortStackPeak(std::vector<std::string>& table, int start, int length, int low, int high) {
+  const int n = high - low + 1;
+  std::vector<int> stack(std::size_t(InitialRangeStackSize(n > 0 ? n : 0)));
+  std::size_t sp = 0, peak = 0;
+  if (low >= high) return 0;  // nothing to order; also keeps the scans inside the table
+
+  for (;;) {
+    do {
+      const std::string pivot(Key(table, (low + high) / 2, start, length));
+      int i = low, j = high;
+      for (;;) {
+        while (Key(table, i, start, length) < pivot) ++i;
+        while (Key(table, j, start, length) > pivot) --j;
+        if (j < i) break;
+        if (j > i) std::swap(table[i], table[j]);
+        ++i;
+        --j;
+        if (j < i) break;
+      }
+      if (high > i) {
+        // A deep input outgrows the first size; more room keeps the same order.
+        if (sp + 2 > stack.size()) stack.resize(stack.size() * 2);
+        stack[sp] = i;
+        stack[sp + 1] = high;
+        sp += 2;
+        peak = std::max(peak, sp);
+      }
+      high = j;
+    } while (low < high);
+    if (sp == 0) break;
+    sp -= 2;
+    low = stack[sp];
+    high = stack[sp + 1];
+  }
+  return int(peak);
+}
+
+void QSORT(std::vector<std::string>& table, int start, int length, int low, int high) {
+  QsortStackPeak(table, start, length, low, high);
+}
+
+void SortGroups(Program& p, int runStart, int runLength, int sortStart, int sortLength) {
+  auto& table = p.StationTable;
+  int count = 0, first = 1, last = 1;
+  for (int k = 1; k <= p.StationCount - 1; ++k) {
+    if (Field(table[k + 1], runStart, runLength) == Field(table[k], runStart, runLength)) {
+      if (count == 0) first = k;
+      ++count;
+      last = first + count;
+    } else if (count > 0) {
+      QSORT(table, sortStart, sortLength, first, last);
+      count = 0;
+    }
+  }
+  if (count > 0) QSORT(table, sortStart, sortLength, first, last);
+}
+
+}  // namespace talvo

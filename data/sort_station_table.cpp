@@ -1,0 +1,43 @@
+#include <string>
+
+#include "data/sort.h"
+#include "data/tables.h"
+#include "ui/keyboard.h"
+#include "ui/text_output.h"
+#include "ui/windows.h"
+
+namespace talvo {
+
+namespace {
+
+// The whole number nearest to k - x/2, an exact half going to the even one.
+int16_t ColumnLessHalf(int k, int x) {
+  if (x % 2 == 0) return int16_t(k - x / 2);
+  const int below = k - (x + 1) / 2;  // the two neighbours of k - x/2
+  return int16_t(below % 2 == 0 ? below : below + 1);
+}
+
+void OpenProgressWindow(Program& p) {
+  const int a = int(p.OrderName.size()) + 27;
+  ui::OpenWindow(p, 11, ColumnLessHalf(41, a), 2, int16_t(a), 127, 2, 2, 20);
+  ui::PutText(p, 12, ColumnLessHalf(43, a), " SORTING", 240);
+  int textWidth = a;
+  if (p.SortOrder == 3) textWidth += 1;
+  if (p.SortOrder == 4 || p.ListingKind == 2) textWidth += 2;
+  ui::PutText(p, 12, ColumnLessHalf(52, textWidth), " data in " + p.OrderName + "order ", 120);
+}
+
+}  // namespace
+
+void SortStationTable(Program& p) {
+  const SortKeyColumns keys = p.SortKeys;
+  OpenProgressWindow(p);
+  QSORT(p.StationTable, keys.primaryStart, keys.primaryLength, 1, p.StationCount);
+  SortGroups(p, keys.primaryStart, keys.primaryLength, keys.secondaryStart, keys.secondaryLength);
+  if (p.SortOrder == 4) SortGroups(p, keys.secondaryStart, keys.secondaryLength, StationColumns::kQrgStart,
+                                        StationColumns::kQrgLength);
+  ui::PauseSeconds(p, 1);
+  ui::CloseWindow(p, 0);
+}
+
+}  // namespace talvo

@@ -1,0 +1,188 @@
+// talvo-dat: turns plain station lines into the scrambled data file and back,
+// and checks either kind against the rules the program relies on.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/data_check.h"
+#include "data/data_codec.h"
+#include "data/data_file.h"
+
+namespace {
+
+enum Status { kFine = 0, kRuleBroken = 1, kUsageOrIo = 2 };
+
+constexpr const char* kUsage =
+    "Usage: talvo-dat pack [--force] PLAIN OUT\n"
+    "       talvo-dat unpack DAT OUT\n"
+    "       talvo-dat check FILE\n"
+    "\n"
+    "Prepares and inspects TALVO.DAT, the scrambled station data file.\n"
+    "Run 'talvo-dat COMMAND --help' for one command.\n"
+    "Exit status: 0 fine, 1 a rule broken, 2 usage or I/O error.\n";
+
+constexpr const char* kPackHelp =
+    "Usage: talvo-dat pack [--force] PLAIN OUT\n"
+    "\n"
+    "Scrambles the plain lines of PLAIN (LF or CR LF line ends), in data-file\n"
+    "order, into the data file OUT, each line ended by CR LF.  PLAIN is checked\n"
+    "first as 'check' does; when it breaks a rule nothing is written, unless\n"
+    "--force is given, which writes OUT all the same (the exit status stays 1).\n";
+
+constexpr const char* kUnpackHelp =
+    "Usage: talvo-dat unpack DAT OUT\n"
+    "\n"
+    "Descrambles the data file DAT into the plain file OUT, each line ended by\n"
+    "LF.  Packing OUT again gives DAT back.\n";
+
+constexpr const char* kCheckHelp =
+    "Usage: talvo-dat check FILE\n"
+    "\n"
+    "Checks a plain or a stored data file (told apart by the top bits of its\n"
+    "bytes) and reports every broken rule as FILE:LINE: message, warnings marked\n"
+    "as such: the line count, lines whose stored form the program would misread,\n"
+    "station lines too short, with a QRG that is not a right-aligned number or\n"
+    "out of frequency order, QTH codes not in the country list, the end marker\n"
+    "not sorting last, detail names empty or over 25 characters, country codes\n"
+    "over 3 characters or not in the list; as warnings, a station that owns no\n"
+    "station line and a name that begins another station's name.\n";
+
+int Usage(const std::string& problem) {
+  std::cerr << "talvo-dat: " << problem << "\n" << kUsage;
+  return kUsageOrIo;
+}
+
+std::optional<std::string> ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) {
+    std::cerr << "talvo-dat: cannot read " << name << ": " << std::strerror(errno) << "\n";
+    return std::nullopt;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) {
+    std::cerr << "talvo-dat: cannot read " << name << "\n";
+    return std::nullopt;
+  }
+  return bytes.str();
+}
+
+bool WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  if (out) out.write(bytes.data(), std::streamsize(bytes.size()));
+  if (out) out.close();
+  if (!out) {
+    std::cerr << "talvo-dat: cannot write " << name << ": " << std::strerror(errno) << "\n";
+    return false;
+  }
+  return true;
+}
+
+// Prints the findings; true when none is an error.
+bool Report(const std::string& file, const std::vector<talvo::Finding>& findings) {
+  for (const auto& f : findings) {
+    std::cerr << file;
+    if (f.line > 0) std::cerr << ":" << f.line;
+    std::cerr << ": " << (f.warning ? "warning: " : "") << f.message << "\n";
+  }
+  return !talvo::HasErrors(findings);
+}
+
+struct Arguments {
+  bool help = false;
+  bool force = false;
+  std::vector<std::string> files;
+  std::string unknownOption;
+};
+
+Arguments Parse(int argc, char** argv, bool forceAllowed) {
+  Arguments a;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h")
+      a.help = true;
+    else if (arg == "--force" && forceAllowed)
+      a.force = true;
+    else if (arg.size() > 1 && arg[0] == '-')
+      a.unknownOption = arg;
+    else
+      a.files.push_back(arg);
+  }
+  return a;
+}
+
+int Pack(const Arguments& a) {
+  auto plain = ReadFile(a.files[0]);
+  if (!plain) return kUsageOrIo;
+  const auto lines = talvo::SplitPlainLines(*plain);
+  const bool clean = Report(a.files[0], talvo::CheckPlainFile(lines));
+  if (!clean && !a.force) {
+    std::cerr << "talvo-dat: " << a.files[0] << " breaks the rules above; " << a.files[1]
+              << " not written (--force writes it anyway)\n";
+    return kRuleBroken;
+  }
+  if (!WriteFile(a.files[1], talvo::PackedFile(lines))) return kUsageOrIo;
+  return clean ? kFine : kRuleBroken;
+}
+
+int Unpack(const Arguments& a) {
+  auto stored = ReadFile(a.files[0]);
+  if (!stored) return kUsageOrIo;
+  if (!stored->empty() && !talvo::LooksStored(*stored)) {
+    std::cerr << "talvo-dat: " << a.files[0] << " is not a stored data file (its bytes lack the top bit); "
+              << a.files[1] << " not written\n";
+    return kRuleBroken;
+  }
+  return WriteFile(a.files[1], talvo::UnpackedFile(talvo::SplitStoredLines(*stored))) ? kFine : kUsageOrIo;
+}
+
+int Check(const Arguments& a) {
+  auto bytes = ReadFile(a.files[0]);
+  if (!bytes) return kUsageOrIo;
+  const bool stored = talvo::LooksStored(*bytes);
+  const auto findings = stored ? talvo::CheckStoredFile(talvo::SplitStoredLines(*bytes))
+                               : talvo::CheckPlainFile(talvo::SplitPlainLines(*bytes));
+  return Report(a.files[0], findings) ? kFine : kRuleBroken;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage("no command given");
+  const std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::cout << kUsage;
+    return kFine;
+  }
+  struct Command {
+    const char* name;
+    const char* help;
+    std::size_t files;
+    int (*run)(const Arguments&);
+  };
+  static const Command commands[] = {
+      {"pack", kPackHelp, 2, Pack},
+      {"unpack", kUnpackHelp, 2, Unpack},
+      {"check", kCheckHelp, 1, Check},
+  };
+  for (const Command& c : commands) {
+    if (command != c.name) continue;
+    const Arguments a = Parse(argc, argv, command == "pack");
+    if (a.help) {
+      std::cout << c.help;
+      return kFine;
+    }
+    if (!a.unknownOption.empty()) return Usage(command + ": unknown option " + a.unknownOption);
+    if (a.files.size() != c.files)
+      return Usage(command + ": expects " + std::to_string(c.files) + (c.files == 1 ? " file" : " files"));
+    return c.run(a);
+  }
+  return Usage("unknown command " + command);
+}
