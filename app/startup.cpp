@@ -1,0 +1,32 @@
+#include "app/startup.h"
+
+#include "app/main_menu.h"
+#include "app/opening_screens.h"
+#include "data/data_file.h"
+#include "data/tables.h"
+
+namespace talvo {
+
+int RunTalvo(Program& p) {
+  p.console.ClearScreen();
+  p.console.SetCursor(std::nullopt, std::nullopt, false);
+
+  CreateTables(p);
+  p.ScrambleKey = FormScrambleKey();
+
+  LoadTrailerLines(p);
+  OpeningScreens(p);
+
+  LoadTables(p);
+  LoadedScreens(p);
+  p.console.CloseTextFile();
+  ClearingScreens(p);
+
+  FillAbbreviationTable(p);
+  p.FirstHeaderDone = 0;
+
+  MainMenuLoop(p);
+  return 0;
+}
+
+}  // namespace talvo
