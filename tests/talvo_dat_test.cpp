@@ -1,0 +1,171 @@
+// The data tool as its users run it: commands, messages and exit statuses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "build_config.h"
+#include "tests/fixtures/station_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int status;
+  std::string out, err;
+};
+
+class TalvoDat : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) / ("talvo_dat_" + std::to_string(::getpid()) + "_" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ASSERT_TRUE(fs::exists(kTool)) << kTool << " is missing: build the talvo-dat target";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+  ToolRun Tool(const std::string& arguments) const {
+    const std::string out = Path("stdout"), err = Path("stderr");
+    const int raw = std::system((kTool + " " + arguments + " >" + out + " 2>" + err).c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
+  }
+
+  static std::string FixtureText(const std::string& lineEnd = "\n") {
+    std::string text;
+    for (const auto& line : talvo::fixture::StationFixture(TALVO_STATION_COUNT, TALVO_DETAIL_COUNT))
+      text += line + lineEnd;
+    return text;
+  }
+
+  const std::string kTool = std::string(TALVO_BINARY_DIR) + "/talvo-dat";
+  fs::path dir_;
+};
+
+TEST_F(TalvoDat, HelpForTheToolAndEachCommand) {
+  for (const std::string command : {"--help", "pack --help", "unpack --help", "check --help", "pack PLAIN --help"}) {
+    const ToolRun r = Tool(command);
+    EXPECT_EQ(r.status, 0) << command;
+    EXPECT_NE(r.out.find("Usage: talvo-dat"), std::string::npos) << command;
+    EXPECT_EQ(r.err, "") << command;
+  }
+  EXPECT_NE(Tool("pack --help").out.find("--force"), std::string::npos);
+  EXPECT_EQ(Tool("check --help").out.find("pack [--force]"), std::string::npos) << "only the command's own help";
+}
+
+TEST_F(TalvoDat, UsageErrorsExitTwo) {
+  struct Case {
+    std::string arguments, message;
+  };
+  const Case cases[] = {
+      {"", "talvo-dat: no command given"},
+      {"frobnicate x", "talvo-dat: unknown command frobnicate"},
+      {"pack onlyone", "talvo-dat: pack: expects 2 files"},
+      {"check a b", "talvo-dat: check: expects 1 file"},
+      {"unpack --force a b", "talvo-dat: unpack: unknown option --force"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun r = Tool(c.arguments);
+    EXPECT_EQ(r.status, 2) << c.arguments;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message) << c.arguments;
+    EXPECT_NE(r.err.find("Usage:"), std::string::npos) << c.arguments;
+  }
+}
+
+TEST_F(TalvoDat, InputAndOutputErrorsExitTwo) {
+  const ToolRun missing = Tool("check " + Path("nothing.txt"));
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "talvo-dat: cannot read " + Path("nothing.txt") + ": No such file or directory\n");
+
+  Write(Path("plain.txt"), FixtureText());
+  const ToolRun unwritable = Tool("pack " + Path("plain.txt") + " " + Path("no/such/dir/TALVO.DAT"));
+  EXPECT_EQ(unwritable.status, 2);
+  EXPECT_NE(unwritable.err.find("talvo-dat: cannot write " + Path("no/such/dir/TALVO.DAT")), std::string::npos);
+}
+
+TEST_F(TalvoDat, PackThenUnpackGivesThePlainFileBackByteForByte) {
+  Write(Path("plain.txt"), FixtureText());
+  const ToolRun pack = Tool("pack " + Path("plain.txt") + " " + Path("TALVO.DAT"));
+  EXPECT_EQ(pack.status, 0) << pack.err;
+  const ToolRun unpack = Tool("unpack " + Path("TALVO.DAT") + " " + Path("back.txt"));
+  EXPECT_EQ(unpack.status, 0) << unpack.err;
+  EXPECT_EQ(Read(Path("back.txt")), Read(Path("plain.txt")));
+
+  // CR LF plain lines pack into the same file; the build's data file is it.
+  Write(Path("crlf.txt"), FixtureText("\r\n"));
+  EXPECT_EQ(Tool("pack " + Path("crlf.txt") + " " + Path("CRLF.DAT")).status, 0);
+  EXPECT_EQ(Read(Path("CRLF.DAT")), Read(Path("TALVO.DAT")));
+  EXPECT_EQ(Read(std::string(TALVO_BINARY_DIR) + "/TALVO.DAT"), Read(Path("TALVO.DAT")));
+}
+
+TEST_F(TalvoDat, CheckTellsPlainFromStoredAndReportsFileAndLine) {
+  Write(Path("plain.txt"), FixtureText());
+  ASSERT_EQ(Tool("pack " + Path("plain.txt") + " " + Path("TALVO.DAT")).status, 0);
+  const std::string detailOne = std::to_string(TALVO_STATION_COUNT + 3);
+  for (const std::string file : {"plain.txt", "TALVO.DAT"}) {
+    const ToolRun r = Tool("check " + Path(file));
+    EXPECT_EQ(r.status, 0) << file << r.err;
+    EXPECT_NE(r.err.find(Path(file) + ":" + detailOne + ": warning: station name \"Testville\" begins"), std::string::npos)
+        << file << ":\n" << r.err;
+  }
+
+  // A stored file one line short.
+  std::string stored = Read(Path("TALVO.DAT"));
+  stored.resize(stored.rfind("\r\n", stored.size() - 3) + 2);
+  Write(Path("SHORT.DAT"), stored);
+  const ToolRun shortFile = Tool("check " + Path("SHORT.DAT"));
+  EXPECT_EQ(shortFile.status, 1);
+  EXPECT_NE(shortFile.err.find(Path("SHORT.DAT") + ": has " + std::to_string(TALVO_STATION_COUNT + 1 + 10 * TALVO_DETAIL_COUNT) +
+                               " lines; a data file has"),
+            std::string::npos)
+      << shortFile.err;
+}
+
+TEST_F(TalvoDat, PackRefusesABrokenPlainFileUnlessForced) {
+  std::string text = FixtureText();
+  text.replace(text.find('\n') + 1 + 25, 3, "XX ");  // line 2's QTH
+  Write(Path("bad.txt"), text);
+
+  const ToolRun refused = Tool("pack " + Path("bad.txt") + " " + Path("TALVO.DAT"));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find(Path("bad.txt") + ":2: QTH \"XX \" (columns 26-28) is not a code of the country list"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("not written (--force writes it anyway)"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("TALVO.DAT")));
+
+  const ToolRun forced = Tool("pack --force " + Path("bad.txt") + " " + Path("TALVO.DAT"));
+  EXPECT_EQ(forced.status, 1);
+  ASSERT_TRUE(fs::exists(Path("TALVO.DAT")));
+  EXPECT_EQ(Tool("unpack " + Path("TALVO.DAT") + " " + Path("back.txt")).status, 0);
+  EXPECT_EQ(Read(Path("back.txt")), text);
+}
+
+TEST_F(TalvoDat, UnpackRefusesAPlainFile) {
+  Write(Path("plain.txt"), FixtureText());
+  const ToolRun r = Tool("unpack " + Path("plain.txt") + " " + Path("out.txt"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("is not a stored data file"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(Path("out.txt")));
+}
+
+}  // namespace
