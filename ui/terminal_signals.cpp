@@ -1,0 +1,187 @@
+#include "ui/terminal_signals.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace talvo::ui {
+
+namespace {
+
+constexpr std::array kHandledSignals = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
+
+struct Bytes {
+  char text[512];
+  std::size_t length = 0;
+  void Set(std::string_view s) {
+    length = s.size() < sizeof text ? s.size() : sizeof text;
+    std::memcpy(text, s.data(), length);
+  }
+};
+
+// Everything the handlers touch.  The only mutable state outside a program's
+// context: a signal handler can reach nothing else.
+struct ProcessTerminal {
+  volatile sig_atomic_t installed = 0;
+  volatile sig_atomic_t owned = 0;
+  volatile sig_atomic_t cursorHidden = 0;
+  int fd = -1;
+  int wakeFd = -1;
+  HeldStderr* heldStderr = nullptr;
+  termios shellModes{};
+  termios programModes{};
+  Bytes leave, enter, hideCursor, showCursor;
+  struct sigaction previous[kHandledSignals.size()];
+};
+ProcessTerminal process;
+
+void WriteAll(int fd, const Bytes& bytes) {
+  for (std::size_t done = 0; done < bytes.length;) {
+    ssize_t n = write(fd, bytes.text + done, bytes.length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += std::size_t(n);
+  }
+}
+
+void Wake(char why) {
+  if (process.wakeFd >= 0) (void)!write(process.wakeFd, &why, 1);
+}
+
+void GiveBack() {
+  WriteAll(process.fd, process.leave);
+  tcsetattr(process.fd, TCSADRAIN, &process.shellModes);
+  if (process.heldStderr) process.heldStderr->Release();
+}
+
+void TakeBack() {
+  if (process.heldStderr) process.heldStderr->Hold();
+  tcsetattr(process.fd, TCSADRAIN, &process.programModes);
+  WriteAll(process.fd, process.enter);
+  WriteAll(process.fd, process.cursorHidden ? process.hideCursor : process.showCursor);
+}
+
+void SetDefault(int sig) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+void Unblock(int sig) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void OnEndSignal(int sig) {
+  if (process.owned) GiveBack();
+  process.owned = 0;
+  SetDefault(sig);
+  Unblock(sig);
+  raise(sig);
+}
+
+void Install(int sig, void (*handler)(int), struct sigaction* previous);
+
+void OnSuspend(int sig) {
+  const int savedErrno = errno;
+  const bool owned = process.owned;
+  if (owned) GiveBack();
+  SetDefault(sig);
+  Unblock(sig);
+  raise(sig);  // stops here until SIGCONT
+  Install(sig, OnSuspend, nullptr);
+  if (owned) TakeBack();
+  Wake(kWakeRepaint);
+  errno = savedErrno;
+}
+
+void OnContinue(int) {
+  const int savedErrno = errno;
+  Wake(kWakeRepaint);
+  errno = savedErrno;
+}
+
+void OnResize(int) {
+  const int savedErrno = errno;
+  Wake(kWakeResize);
+  errno = savedErrno;
+}
+
+void Install(int sig, void (*handler)(int), struct sigaction* previous) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (int other : kHandledSignals) sigaddset(&action.sa_mask, other);
+  sigaction(sig, &action, previous);
+}
+
+void (*HandlerOf(int sig))(int) {
+  switch (sig) {
+    case SIGTSTP: return OnSuspend;
+    case SIGCONT: return OnContinue;
+    case SIGWINCH: return OnResize;
+    default: return OnEndSignal;
+  }
+}
+
+}  // namespace
+
+TerminalSignals::TerminalSignals(int wakeFd, HeldStderr& heldStderr) {
+  Blocked blocked;
+  process.wakeFd = wakeFd;
+  process.heldStderr = &heldStderr;
+  process.owned = 0;
+  for (std::size_t i = 0; i < kHandledSignals.size(); ++i)
+    Install(kHandledSignals[i], HandlerOf(kHandledSignals[i]), &process.previous[i]);
+  process.installed = 1;
+}
+
+TerminalSignals::~TerminalSignals() {
+  Blocked blocked;
+  for (std::size_t i = 0; i < kHandledSignals.size(); ++i)
+    sigaction(kHandledSignals[i], &process.previous[i], nullptr);
+  process.owned = 0;
+  process.installed = 0;
+  process.wakeFd = -1;
+  process.heldStderr = nullptr;
+}
+
+bool TerminalSignals::InUse() { return process.installed; }
+
+void TerminalSignals::SetTerminal(int fd, const termios& shellModes, const termios& programModes) {
+  Blocked blocked;
+  process.fd = fd;
+  process.shellModes = shellModes;
+  process.programModes = programModes;
+}
+
+void TerminalSignals::SetSequences(std::string_view leave, std::string_view enter, std::string_view hideCursor,
+                                   std::string_view showCursor) {
+  Blocked blocked;
+  process.leave.Set(leave);
+  process.enter.Set(enter);
+  process.hideCursor.Set(hideCursor);
+  process.showCursor.Set(showCursor);
+}
+
+void TerminalSignals::SetOwned(bool owned) { process.owned = owned; }
+
+void TerminalSignals::SetCursorHidden(bool hidden) { process.cursorHidden = hidden; }
+
+TerminalSignals::Blocked::Blocked() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kHandledSignals) sigaddset(&set, sig);
+  sigprocmask(SIG_BLOCK, &set, &previous_);
+}
+
+TerminalSignals::Blocked::~Blocked() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+}  // namespace talvo::ui

@@ -1,0 +1,56 @@
+// The signal path of the terminal backend.  SIGINT, SIGTERM and SIGHUP give
+// the terminal back and end the process with the signal (exit status 128 + n);
+// SIGTSTP gives it back, stops, and takes it again on resume; SIGWINCH and
+// SIGCONT wake the program through its wake pipe ('W' size changed, 'R' repaint).
+//
+// A signal handler can reach nothing but process-wide state, so what it needs
+// is kept in one record inside terminal_signals.cpp, written only while these
+// signals are blocked and read only with async-signal-safe calls.  Hence one
+// TerminalSignals at a time.
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+#include "ui/terminal_stderr.h"
+
+namespace talvo::ui {
+
+inline constexpr char kWakeResize = 'W';
+inline constexpr char kWakeRepaint = 'R';
+
+class TerminalSignals {
+ public:
+  // Installs the handlers (before curses starts, so it installs none of its own).
+  TerminalSignals(int wakeFd, HeldStderr& heldStderr);
+  // Puts the previous handlers back.
+  ~TerminalSignals();
+  TerminalSignals(const TerminalSignals&) = delete;
+  TerminalSignals& operator=(const TerminalSignals&) = delete;
+
+  static bool InUse();
+
+  // How to give the terminal back and take it again: its modes for the shell
+  // and for the program, and the bytes that leave and enter full-screen mode.
+  void SetTerminal(int fd, const termios& shellModes, const termios& programModes);
+  void SetSequences(std::string_view leave, std::string_view enter, std::string_view hideCursor,
+                    std::string_view showCursor);
+  // Whether the program owns the screen now, so the signal path must give it back.
+  void SetOwned(bool owned);
+  void SetCursorHidden(bool hidden);
+
+  // The handled signals stay blocked while one of these lives.
+  class Blocked {
+   public:
+    Blocked();
+    ~Blocked();
+    Blocked(const Blocked&) = delete;
+    Blocked& operator=(const Blocked&) = delete;
+
+   private:
+    sigset_t previous_;
+  };
+};
+
+}  // namespace talvo::ui
