@@ -17,8 +17,8 @@ std::vector<std::string> SplitPlainLines(std::string_view bytes) {
 }
 
 std::vector<std::string> SplitStoredLines(std::string_view bytes) {
-  if (bytes.ends_with('\x1A') && (bytes.size() == 1 || bytes[bytes.size() - 2] == '\n' || bytes[bytes.size() - 2] == '\r'))
-    bytes.remove_suffix(1);
+  const bool endMarkAlone = bytes == "\x1A" || bytes.ends_with("\r\x1A") || bytes.ends_with("\n\x1A");
+  if (endMarkAlone) bytes.remove_suffix(1);
   std::vector<std::string> lines;
   while (!bytes.empty()) {
     const std::size_t cr = bytes.find('\r');
