@@ -1,0 +1,55 @@
+#!/bin/sh
+# The real program in a real terminal (tmux, 80x25): start-up, the main menu,
+# Esc, the closing screen, and the terminal given back as it was.
+set -u
+build=$1
+sock="talvo-session-$$"
+work=$(mktemp -d)
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen:"
+  tmux -L "$sock" capture-pane -p -t t 2>/dev/null
+  exit 1
+}
+screen() { tmux -L "$sock" capture-pane -p -t t; }
+# wait_for TEXT SECONDS: until the screen shows TEXT.
+wait_for() {
+  n=0
+  while ! screen | grep -qF -- "$1"; do
+    n=$((n + 1))
+    [ "$n" -gt $(($2 * 10)) ] && fail "\"$1\" not seen within $2 s"
+    sleep 0.1
+  done
+}
+
+cp "$build/TALVO.DAT" "$work/" || fail "no TALVO.DAT in $build"
+tmux -L "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s t \
+  "cd '$work' && stty -a > before.txt; env LANG=C.UTF-8 '$build/talvo' 2> stderr.txt; echo \$? > status.txt; stty -a > after.txt; sleep 60"
+
+wait_for "TALVO v1.2" 10
+wait_for "ONE MOMENT" 10
+wait_for "FINISHED" 10
+wait_for "◄ MAIN MENU ►" 10
+screen | grep -qF "Use ↑ and ↓ keys to select and press <Enter>" || fail "main menu key hints missing"
+screen | grep -qF "│  General Display      │" || fail "main menu entries missing"
+
+tmux -L "$sock" send-keys -t t Escape
+wait_for "END  PROGRAM" 5
+screen | grep -qF "Thank you for using TALVO v1.2" || fail "closing screen text missing"
+
+n=0
+while [ ! -s "$work/status.txt" ]; do
+  n=$((n + 1))
+  [ "$n" -gt 150 ] && fail "talvo did not end within 15 s of the closing screen"
+  sleep 0.1
+done
+[ "$(cat "$work/status.txt")" = 0 ] || fail "exit status $(cat "$work/status.txt"), stderr: $(cat "$work/stderr.txt")"
+sleep 0.3
+cmp -s "$work/before.txt" "$work/after.txt" || fail "terminal settings changed: $(diff "$work/before.txt" "$work/after.txt")"
+screen | grep -qF "END  PROGRAM" && fail "the program's screen is still shown after it ended"
+echo "ok: start-up, main menu, closing screen, terminal restored"
