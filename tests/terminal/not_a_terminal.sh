@@ -1,0 +1,28 @@
+# Without a terminal on standard input and output the console refuses to
+# start: a clear message and exit status 1.
+. "$2/tests/terminal/session.inc"
+
+message="talvo: standard input and output must be a terminal"
+
+"$probe" "$work/log" </dev/null >"$work/out" 2>"$work/err"
+status=$?
+check "neither a terminal: status 1" [ "$status" = 1 ]
+check "neither a terminal: the message" [ "$(cat "$work/err")" = "$message" ]
+check "neither a terminal: nothing ran" [ ! -e "$work/log" ]
+
+# Input a terminal, output a file.
+tm new-session -d -s redirected -x 80 -y 25 \
+  "'$probe' '$work/log' >'$work/out2' 2>'$work/err2'; echo \$? >'$work/status2'; exec sleep 600"
+wait_for 100 [ -s "$work/status2" ]
+check "output redirected: status 1" [ "$(cat "$work/status2")" = 1 ]
+check "output redirected: the message" [ "$(cat "$work/err2")" = "$message" ]
+check "output redirected: nothing written to it" [ ! -s "$work/out2" ]
+
+# Input from a file, output the terminal.
+tm new-session -d -s fed -x 80 -y 25 \
+  "'$probe' '$work/log' </dev/null 2>'$work/err3'; echo \$? >'$work/status3'; exec sleep 600"
+wait_for 100 [ -s "$work/status3" ]
+check "input redirected: status 1" [ "$(cat "$work/status3")" = 1 ]
+check "input redirected: the message" [ "$(cat "$work/err3")" = "$message" ]
+
+finish
