@@ -121,6 +121,7 @@ class TerminalConsole final : public Console {
   void CheckSize();
   void RepaintAll();
   void Present();
+  bool DrawChangedCells();
   void ShowSizeNotice();
   bool PlaceCursor();
 
@@ -413,6 +414,12 @@ void TerminalConsole::Present() {
     noticeShown_ = false;
     frontValid_ = false;
   }
+  bool changed = DrawChangedCells();
+  changed |= PlaceCursor();
+  if (changed) wrefresh(stdscr);  // one refresh a frame
+}
+
+bool TerminalConsole::DrawChangedCells() {
   const PcVideo& video = Video();
   const int rows = video.Rows(), columns = video.Columns();
   if (front_.size() != std::size_t(rows * columns)) {
@@ -433,8 +440,7 @@ void TerminalConsole::Present() {
       changed = true;
     }
   frontValid_ = true;
-  changed |= PlaceCursor();
-  if (changed) wrefresh(stdscr);
+  return changed;
 }
 
 bool TerminalConsole::PlaceCursor() {

@@ -4,6 +4,7 @@
 //   q quit   c run $PROBE_COMMAND   p print a line and a form feed
 //   r show the first line of $PROBE_FILE   t three tones   f a fatal error
 //   w wait 5 seconds or for a key   1 wait 1 second or for a key
+//   v show the cursor at row 3, column 5
 // Option --ascii: ASCII stand-ins whatever the locale.
 #include <unistd.h>
 
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
         const uint32_t before = console->Ticks();
         console->WaitOrKey(key == "w" ? 5 : 1);
         Log(log, "waited " + std::to_string(console->Ticks() - before) + " ticks");
+      } else if (key == "v") {
+        console->SetCursor(3, 5, true);
       } else if (key == "f") {
         console->FatalError("the probe was asked to fail");
       }

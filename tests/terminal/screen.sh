@@ -23,6 +23,8 @@ check "black on light grey (C)" has "$line" "${esc}[30m${esc}[47mC"
 check "blink (E)" has "$line" "${esc}[5m"
 check "no bold on a 16-colour terminal" lacks "$line" "${esc}[1m"
 check "yellow on blue (row 1)" has "$(row_with_escapes full 1)" "${esc}[93m${esc}[44m"
+tm send-keys -t full v
+check "cursor shown at row 3, column 5" wait_for 30 pane_is full '#{cursor_flag} #{cursor_y} #{cursor_x}' "1 2 4"
 tm send-keys -t full q
 
 # 8 colours: bright foregrounds are bold.
@@ -39,6 +41,11 @@ line=$(row_with_escapes plain 2)
 check "NO_COLOR: reverse video" matches "$line" "${esc}\[[0-9;]*7m"
 check "NO_COLOR: no colours" lacks_pattern "$line" "${esc}\[[34][0-7]m"
 tm send-keys -t plain q
+
+# A locale that is not UTF-8: C.UTF-8 stands in for it.
+start_probe posix 80 25 LC_ALL=C || fail "the probe did not start with LC_ALL=C"
+check "LC_ALL=C: glyphs as UTF-8 all the same" row_is posix 1 "$glyphs"
+tm send-keys -t posix q
 
 # ASCII stand-ins.
 start_probe ascii 80 25 -- --ascii || fail "the probe did not start with --ascii"
