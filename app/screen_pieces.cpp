@@ -35,26 +35,30 @@ void TitleBox(Program& p) {
 
 void FooterBar(Program& p) { OpenWindow(p, 22, 1, 2, 78, 120, 2, 0, 0); }
 
+void PutLine(Program& p, int16_t row, std::initializer_list<TextPiece> pieces) {
+  for (const TextPiece& piece : pieces) PutText(p, row, piece.column, piece.text, piece.attribute);
+}
+
 void MainMenuHints(Program& p) {
-  PutText(p, 23, 19, "Use"_cp, 112);
-  PutText(p, 23, 23, "↑"_cp, 127);
-  PutText(p, 23, 25, "and"_cp, 112);
-  PutText(p, 23, 29, "↓"_cp, 127);
-  PutText(p, 23, 31, "keys to select and press"_cp, 112);
-  PutText(p, 23, 56, "<Enter>"_cp, 127);
+  PutLine(p, 23, {{19, "Use"_cp, 112},
+                  {23, "↑"_cp, 127},
+                  {25, "and"_cp, 112},
+                  {29, "↓"_cp, 127},
+                  {31, "keys to select and press"_cp, 112},
+                  {56, "<Enter>"_cp, 127}});
 }
 
 void SubMenuHints(Program& p) {
-  PutText(p, 23, 4, "Use"_cp, 112);
-  PutText(p, 23, 8, "↑"_cp, 127);
-  PutText(p, 23, 10, "&"_cp, 112);
-  PutText(p, 23, 12, "↓"_cp, 127);
-  PutText(p, 23, 14, "keys to select and press"_cp, 112);
-  PutText(p, 23, 39, "<Enter>"_cp, 127);
-  PutText(p, 23, 47, "or press"_cp, 112);
-  PutText(p, 23, 56, "<Esc>"_cp, 127);
-  PutText(p, 23, 62, "for the"_cp, 112);
-  PutText(p, 23, 70, "Main Menu"_cp, 120);
+  PutLine(p, 23, {{4, "Use"_cp, 112},
+                  {8, "↑"_cp, 127},
+                  {10, "&"_cp, 112},
+                  {12, "↓"_cp, 127},
+                  {14, "keys to select and press"_cp, 112},
+                  {39, "<Enter>"_cp, 127},
+                  {47, "or press"_cp, 112},
+                  {56, "<Esc>"_cp, 127},
+                  {62, "for the"_cp, 112},
+                  {70, "Main Menu"_cp, 120}});
 }
 
 }  // namespace talvo

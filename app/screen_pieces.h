@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 #include "data/program.h"
 
@@ -23,6 +25,16 @@ void ShowBannerBar(Program& p);
 // The main menu's title window (rows 2-4) and key-hint window (rows 22-24).
 void TitleBox(Program& p);
 void FooterBar(Program& p);
+
+// One text of a line of several colours, such as a key-hint line.
+struct TextPiece {
+  int16_t column;
+  std::string_view text;
+  int16_t attribute;
+};
+
+// Writes the pieces on `row`, each at its column in its attribute.
+void PutLine(Program& p, int16_t row, std::initializer_list<TextPiece> pieces);
 
 // Key-hint lines on row 23: the main menu's, and the print and maps menus'.
 void MainMenuHints(Program& p);

@@ -50,6 +50,22 @@ TEST(ShowBannerBar, CentresTheBannerBetweenTwoBlanks) {
   }
 }
 
+TEST(KeyHintLines, StandOnRow23InTheirColours) {
+  TestProgram t;
+  SubMenuHints(t.program);
+  EXPECT_EQ(t.mem.Text(23, 4, 75), "Use ↑ & ↓ keys to select and press <Enter> or press <Esc> for the Main Menu");
+  struct Case { int column, attribute; };
+  for (Case c : {Case{4, 112}, {8, 127}, {10, 112}, {12, 127}, {39, 127}, {45, 127}, {47, 112}, {56, 127},
+                 {62, 112}, {70, 120}, {78, 120}})
+    EXPECT_EQ(t.mem.Attribute(23, c.column), c.attribute) << "column " << c.column;
+
+  TestProgram m;
+  MainMenuHints(m.program);
+  EXPECT_EQ(m.mem.Text(23, 19, 44), "Use ↑ and ↓ keys to select and press <Enter>");
+  EXPECT_EQ(m.mem.Attribute(23, 23), 127);
+  EXPECT_EQ(m.mem.Attribute(23, 31), 112);
+}
+
 TEST(ScreenPoints, OpenTheirWindowsWithTheirTextsAndPauses) {
   TestProgram t;
   Program& p = t.program;
