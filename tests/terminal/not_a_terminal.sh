@@ -1,5 +1,5 @@
-# Without a terminal on standard input and output the console refuses to
-# start: a clear message and exit status 1.
+# Without a terminal on standard input and output, or on a terminal type it
+# cannot drive, the console refuses to start: a clear message, exit status 1.
 . "$2/tests/terminal/session.inc"
 
 message="talvo: standard input and output must be a terminal"
@@ -24,5 +24,13 @@ tm new-session -d -s fed -x 80 -y 25 \
 wait_for 100 [ -s "$work/status3" ]
 check "input redirected: status 1" [ "$(cat "$work/status3")" = 1 ]
 check "input redirected: the message" [ "$(cat "$work/err3")" = "$message" ]
+
+# A terminal type without a description.
+tm new-session -d -s unknown -x 80 -y 25 \
+  "TERM=no-such-terminal '$probe' '$work/log' 2>'$work/err4'; echo \$? >'$work/status4'; exec sleep 600"
+wait_for 100 [ -s "$work/status4" ]
+check "unknown terminal type: status 1" [ "$(cat "$work/status4")" = 1 ]
+check "unknown terminal type: the message" [ "$(cat "$work/err4")" = "talvo: cannot drive the terminal (TERM=no-such-terminal)" ]
+check "unknown terminal type: nothing ran" [ ! -e "$work/log" ]
 
 finish
