@@ -5,6 +5,9 @@ set -u
 build=$1
 sock="talvo-session-$$"
 work=$(mktemp -d)
+export LC_ALL=C.UTF-8
+export TMUX_TMPDIR="$work"  # the server's socket goes with the work folder
+unset TMUX
 cleanup() {
   tmux -L "$sock" kill-server 2>/dev/null
   rm -rf "$work"
@@ -29,7 +32,7 @@ wait_for() {
 
 cp "$build/TALVO.DAT" "$work/" || fail "no TALVO.DAT in $build"
 tmux -L "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s t \
-  "cd '$work' && stty -a > before.txt; env LANG=C.UTF-8 '$build/talvo' 2> stderr.txt; echo \$? > status.txt; stty -a > after.txt; sleep 60"
+  "cd '$work' && stty -a > before.txt; env TERM=tmux-256color '$build/talvo' 2> stderr.txt; echo \$? > status.txt; stty -a > after.txt; sleep 60"
 
 wait_for "TALVO v1.2" 10
 wait_for "ONE MOMENT" 10
