@@ -56,3 +56,20 @@ sleep 0.3
 cmp -s "$work/before.txt" "$work/after.txt" || fail "terminal settings changed: $(diff "$work/before.txt" "$work/after.txt")"
 screen | grep -qF "END  PROGRAM" && fail "the program's screen is still shown after it ended"
 echo "ok: start-up, main menu, closing screen, terminal restored"
+
+# Without a data file the run stops at once: status 1, the error on stderr.
+mkdir "$work/empty"
+tmux -L "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s e \
+  "cd '$work/empty' && stty -a > before.txt; env TERM=tmux-256color '$build/talvo' 2> stderr.txt; echo \$? > status.txt; stty -a > after.txt; sleep 60"
+n=0
+while [ ! -s "$work/empty/status.txt" ]; do
+  n=$((n + 1))
+  [ "$n" -gt 100 ] && fail "talvo without TALVO.DAT did not end within 10 s"
+  sleep 0.1
+done
+sleep 0.3
+[ "$(cat "$work/empty/status.txt")" = 1 ] || fail "exit status $(cat "$work/empty/status.txt") without TALVO.DAT"
+grep -q "^talvo: TALVO.DAT: cannot open: No such file or directory" "$work/empty/stderr.txt" ||
+  fail "stderr without TALVO.DAT: $(cat "$work/empty/stderr.txt")"
+cmp -s "$work/empty/before.txt" "$work/empty/after.txt" || fail "terminal settings changed after the fatal error"
+echo "ok: a missing TALVO.DAT ends the run with status 1 and the error on standard error"
