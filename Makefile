@@ -3,9 +3,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean deps-build deps-test
+.PHONY: all run test clean configure deps-build deps-test
 
-all: build
+all: deps-build configure
+	cmake --build $(BUILD) -j $(JOBS)
 
 deps-build:
 	@sh tools/ensure-deps build
@@ -13,16 +14,15 @@ deps-build:
 deps-test:
 	@sh tools/ensure-deps test
 
-$(BUILD)/CMakeCache.txt:
+# Configuring again is cheap and picks up packages installed since the last time.
+configure:
 	cmake -S . -B $(BUILD)
 
-build: deps-build $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
-
-run: build
+run: deps-build configure
+	cmake --build $(BUILD) -j $(JOBS) --target talvo talvo-data-file
 	cd $(BUILD) && ./talvo
 
-test: deps-test $(BUILD)/CMakeCache.txt
+test: deps-test configure
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
