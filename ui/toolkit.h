@@ -1,7 +1,8 @@
 // The state the text-screen toolkit keeps for the whole run: the console, the
-// toolkit's record of the screen, the window save area, the delay calibration,
-// the pause countdown and LastKey.  The program's context derives from it, so
-// every toolkit routine takes the program itself.
+// toolkit's record of the screen, the window save area, the pause countdown and
+// LastKey.  The window animations need no calibration: they run on the
+// console's clock.  The program's context derives from this, so every toolkit
+// routine takes the program itself.
 #pragma once
 
 #include <array>
@@ -38,7 +39,6 @@ struct Toolkit {
   Console& console;
   ScreenGeometry geometry;
   std::array<uint8_t, kSaveAreaSize> saveArea{};  // chain of window records, zero past its end
-  uint32_t delayCalibration = 0;
   std::atomic<uint32_t> pauseCount{0};  // ticks PauseSeconds still waits
   int16_t LastKey = 0;
 };
