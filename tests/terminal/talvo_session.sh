@@ -1,6 +1,7 @@
 #!/bin/sh
 # The real program in a real terminal (tmux, 80x25): start-up, the main menu,
-# Esc, the closing screen, and the terminal given back as it was.
+# Esc, the closing screen, and the terminal given back as it was; and a run
+# without a data file.
 set -u
 build=$1
 sock="talvo-session-$$"
@@ -29,10 +30,27 @@ wait_for() {
     sleep 0.1
   done
 }
+# start_talvo SESSION DIR: runs talvo in DIR under a shell that records the
+# terminal modes before and after it, and its exit status.
+start_talvo() {
+  tmux -L "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s "$1" \
+    "cd '$2' && stty -a > before.txt; env TERM=tmux-256color '$build/talvo' 2> stderr.txt; echo \$? > status.txt; stty -a > after.txt; sleep 60"
+}
+# wait_for_exit DIR SECONDS: until talvo in DIR has ended and the modes are recorded.
+wait_for_exit() {
+  n=0
+  while [ ! -s "$1/status.txt" ]; do
+    n=$((n + 1))
+    [ "$n" -gt $(($2 * 10)) ] && fail "talvo in $1 did not end within $2 s"
+    sleep 0.1
+  done
+  sleep 0.3
+  cmp -s "$1/before.txt" "$1/after.txt" || fail "terminal settings changed: $(diff "$1/before.txt" "$1/after.txt")"
+}
 
-cp "$build/TALVO.DAT" "$work/" || fail "no TALVO.DAT in $build"
-tmux -L "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s t \
-  "cd '$work' && stty -a > before.txt; env TERM=tmux-256color '$build/talvo' 2> stderr.txt; echo \$? > status.txt; stty -a > after.txt; sleep 60"
+mkdir "$work/run" "$work/empty"
+cp "$build/TALVO.DAT" "$work/run/" || fail "no TALVO.DAT in $build"
+start_talvo t "$work/run"
 
 wait_for "TALVO v1.2" 10
 wait_for "ONE MOMENT" 10
@@ -45,31 +63,15 @@ tmux -L "$sock" send-keys -t t Escape
 wait_for "END  PROGRAM" 5
 screen | grep -qF "Thank you for using TALVO v1.2" || fail "closing screen text missing"
 
-n=0
-while [ ! -s "$work/status.txt" ]; do
-  n=$((n + 1))
-  [ "$n" -gt 150 ] && fail "talvo did not end within 15 s of the closing screen"
-  sleep 0.1
-done
-[ "$(cat "$work/status.txt")" = 0 ] || fail "exit status $(cat "$work/status.txt"), stderr: $(cat "$work/stderr.txt")"
-sleep 0.3
-cmp -s "$work/before.txt" "$work/after.txt" || fail "terminal settings changed: $(diff "$work/before.txt" "$work/after.txt")"
+wait_for_exit "$work/run" 15
+[ "$(cat "$work/run/status.txt")" = 0 ] || fail "exit status $(cat "$work/run/status.txt"), stderr: $(cat "$work/run/stderr.txt")"
 screen | grep -qF "END  PROGRAM" && fail "the program's screen is still shown after it ended"
 echo "ok: start-up, main menu, closing screen, terminal restored"
 
 # Without a data file the run stops at once: status 1, the error on stderr.
-mkdir "$work/empty"
-tmux -L "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s e \
-  "cd '$work/empty' && stty -a > before.txt; env TERM=tmux-256color '$build/talvo' 2> stderr.txt; echo \$? > status.txt; stty -a > after.txt; sleep 60"
-n=0
-while [ ! -s "$work/empty/status.txt" ]; do
-  n=$((n + 1))
-  [ "$n" -gt 100 ] && fail "talvo without TALVO.DAT did not end within 10 s"
-  sleep 0.1
-done
-sleep 0.3
+start_talvo e "$work/empty"
+wait_for_exit "$work/empty" 10
 [ "$(cat "$work/empty/status.txt")" = 1 ] || fail "exit status $(cat "$work/empty/status.txt") without TALVO.DAT"
 grep -q "^talvo: TALVO.DAT: cannot open: No such file or directory" "$work/empty/stderr.txt" ||
   fail "stderr without TALVO.DAT: $(cat "$work/empty/stderr.txt")"
-cmp -s "$work/empty/before.txt" "$work/empty/after.txt" || fail "terminal settings changed after the fatal error"
 echo "ok: a missing TALVO.DAT ends the run with status 1 and the error on standard error"
