@@ -160,6 +160,26 @@ TEST_F(TalvoDat, PackRefusesABrokenPlainFileUnlessForced) {
   EXPECT_EQ(Read(Path("back.txt")), text);
 }
 
+// --quiet drops the warnings only: the fixture's intended ones go, errors stay.
+TEST_F(TalvoDat, QuietPackLeavesOutWarningsNotErrors) {
+  Write(Path("fixture.txt"), FixtureText());
+  const ToolRun loud = Tool("pack " + Path("fixture.txt") + " " + Path("A.DAT"));
+  const ToolRun quiet = Tool("pack --quiet " + Path("fixture.txt") + " " + Path("B.DAT"));
+  EXPECT_EQ(loud.status, 0);
+  EXPECT_NE(loud.err.find("warning: "), std::string::npos) << loud.err;
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(Read(Path("A.DAT")), Read(Path("B.DAT")));
+
+  std::string text = FixtureText();
+  text.replace(text.find('\n') + 1 + 25, 3, "XX ");
+  Write(Path("bad.txt"), text);
+  const ToolRun bad = Tool("pack --quiet " + Path("bad.txt") + " " + Path("C.DAT"));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find(":2: QTH"), std::string::npos) << bad.err;
+  EXPECT_EQ(bad.err.find("warning: "), std::string::npos) << bad.err;
+}
+
 TEST_F(TalvoDat, UnpackRefusesAPlainFile) {
   Write(Path("plain.txt"), FixtureText());
   const ToolRun r = Tool("unpack " + Path("plain.txt") + " " + Path("out.txt"));

@@ -20,7 +20,7 @@ namespace {
 enum Status { kFine = 0, kRuleBroken = 1, kUsageOrIo = 2 };
 
 constexpr const char* kUsage =
-    "Usage: talvo-dat pack [--force] PLAIN OUT\n"
+    "Usage: talvo-dat pack [--force] [--quiet] PLAIN OUT\n"
     "       talvo-dat unpack DAT OUT\n"
     "       talvo-dat check FILE\n"
     "\n"
@@ -29,12 +29,13 @@ constexpr const char* kUsage =
     "Exit status: 0 fine, 1 a rule broken, 2 usage or I/O error.\n";
 
 constexpr const char* kPackHelp =
-    "Usage: talvo-dat pack [--force] PLAIN OUT\n"
+    "Usage: talvo-dat pack [--force] [--quiet] PLAIN OUT\n"
     "\n"
     "Scrambles the plain lines of PLAIN (LF or CR LF line ends), in data-file\n"
     "order, into the data file OUT, each line ended by CR LF.  PLAIN is checked\n"
     "first as 'check' does; when it breaks a rule nothing is written, unless\n"
-    "--force is given, which writes OUT all the same (the exit status stays 1).\n";
+    "--force is given, which writes OUT all the same (the exit status stays 1).\n"
+    "--quiet leaves the warnings out; errors are always reported.\n";
 
 constexpr const char* kUnpackHelp =
     "Usage: talvo-dat unpack DAT OUT\n"
@@ -85,9 +86,10 @@ bool WriteFile(const std::string& name, const std::string& bytes) {
   return true;
 }
 
-// Prints the findings; true when none is an error.
-bool Report(const std::string& file, const std::vector<talvo::Finding>& findings) {
+// Prints the findings (warnings too unless quiet); true when none is an error.
+bool Report(const std::string& file, const std::vector<talvo::Finding>& findings, bool quiet = false) {
   for (const auto& f : findings) {
+    if (f.warning && quiet) continue;
     std::cerr << file;
     if (f.line > 0) std::cerr << ":" << f.line;
     std::cerr << ": " << (f.warning ? "warning: " : "") << f.message << "\n";
@@ -98,18 +100,21 @@ bool Report(const std::string& file, const std::vector<talvo::Finding>& findings
 struct Arguments {
   bool help = false;
   bool force = false;
+  bool quiet = false;
   std::vector<std::string> files;
   std::string unknownOption;
 };
 
-Arguments Parse(int argc, char** argv, bool forceAllowed) {
+Arguments Parse(int argc, char** argv, bool packOptions) {
   Arguments a;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h")
       a.help = true;
-    else if (arg == "--force" && forceAllowed)
+    else if (arg == "--force" && packOptions)
       a.force = true;
+    else if (arg == "--quiet" && packOptions)
+      a.quiet = true;
     else if (arg.size() > 1 && arg[0] == '-')
       a.unknownOption = arg;
     else
@@ -122,7 +127,7 @@ int Pack(const Arguments& a) {
   auto plain = ReadFile(a.files[0]);
   if (!plain) return kUsageOrIo;
   const auto lines = talvo::SplitPlainLines(*plain);
-  const bool clean = Report(a.files[0], talvo::CheckPlainFile(lines));
+  const bool clean = Report(a.files[0], talvo::CheckPlainFile(lines), a.quiet);
   if (!clean && !a.force) {
     std::cerr << "talvo-dat: " << a.files[0] << " breaks the rules above; " << a.files[1]
               << " not written (--force writes it anyway)\n";
