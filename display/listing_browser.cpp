@@ -1,0 +1,188 @@
+#include "display/listing_browser.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "app/screen_pieces.h"
+#include "data/tables.h"
+#include "display/help.h"
+#include "ui/cp437.h"
+#include "ui/keyboard.h"
+#include "ui/text_output.h"
+#include "ui/windows.h"
+
+namespace talvo {
+
+namespace {
+
+using ui::CloseWindow;
+using ui::OpenWindow;
+using ui::PutText;
+
+constexpr int16_t kTopListingRow = 8;
+constexpr int16_t kBottomListingRow = 20;
+constexpr int16_t kPageEntries = kBottomListingRow - kTopListingRow + 1;
+constexpr int16_t kFirstPageLastShown = kPageEntries;  // the first page is entries 1..13
+constexpr int kScreenWindows = 4;                      // title, column header, listing, FooterBar
+
+// The browser's state while it runs.  Screen row r (8..20) shows entry
+// LastShown - 20 + r.
+struct Browser {
+  int16_t LastShown = kFirstPageLastShown;
+  int16_t LastIndex = 0;  // highest entry that can be shown
+  int16_t AtTop = 0;      // the first page is on screen
+  int16_t AtEnd = 0;      // the page ending with LastIndex is on screen
+};
+
+// General Display mode (MainChoice 1): pages of StationLines.  The end
+// marker, the table's last entry, is never shown.
+int16_t ListingLastIndex(const Program& p) { return int16_t(p.StationCount - 1); }
+
+// Draws the page ending with `lastShown`, whole, and notes whether it is the
+// first or the end page.  No page starts before entry 1; a table shorter than
+// a page leaves the rows past its last entry blank.
+void ShowPage(Program& p, Browser& b, int lastShown) {
+  b.LastShown = int16_t(std::max<int>(lastShown, kFirstPageLastShown));
+  for (int16_t row = kTopListingRow; row <= kBottomListingRow; ++row) {
+    const int index = b.LastShown - kBottomListingRow + row;
+    if (index > b.LastIndex) break;
+    p.CurrentRecord = int16_t(index);
+    p.CurrentRow = row;
+    DrawListingRow(p, p.CurrentRecord, p.CurrentRow);
+  }
+  b.AtTop = b.LastShown == kFirstPageLastShown;
+  b.AtEnd = b.LastShown >= b.LastIndex;
+}
+
+// Last entry of the page PgUp goes to.  From the end page the step is 23,
+// so that 240..252 goes back to 229..241; from any other page it is 13.
+int PageUpLastShown(const Browser& b) {
+  int first;
+  if (b.AtEnd == 1)
+    first = b.LastShown - 23;
+  else if (b.LastShown > 25)
+    first = b.LastShown - 25;
+  else
+    first = 1;
+  return first + kPageEntries - 1;
+}
+
+// A movement key at the edge it would move past does nothing.
+void ActOnListingKey(Program& p, Browser& b) {
+  switch (p.LastKey) {
+    case ui::kKeyHome:
+      if (b.AtTop == 0) ShowPage(p, b, kFirstPageLastShown);
+      break;
+    case ui::kKeyUp:
+      if (b.AtTop == 0) ShowPage(p, b, b.LastShown - 1);
+      break;
+    case ui::kKeyPgUp:
+      if (b.AtTop == 0) ShowPage(p, b, PageUpLastShown(b));
+      break;
+    case ui::kKeyEnd:
+      if (b.AtEnd == 0) ShowPage(p, b, b.LastIndex);
+      break;
+    case ui::kKeyDown:
+      if (b.AtEnd == 0) ShowPage(p, b, b.LastShown + 1);
+      break;
+    case ui::kKeyPgDn:
+      if (b.AtEnd == 0) ShowPage(p, b, std::min(b.LastShown + kPageEntries, int(b.LastIndex)));
+      break;
+    case ui::kKeyF1:
+      HelpMenu(p);  // comes back with LastKey 27, so no EdgeNotice follows
+      break;
+    default:  // Esc, F2, F3, F4, F10
+      break;
+  }
+}
+
+// The only sign of the first and the end page.
+void EdgeNotice(Program& p, const Browser& b) {
+  OpenWindow(p, 12, 33, 2, 17, 120, 2, 2, 0);
+  PutText(p, 13, 35, std::string(b.AtTop == 1 ? " TOP" : " END") + " Listing ", 15);
+  ui::PauseSeconds(p, 1);
+  CloseWindow(p, 0);
+}
+
+void LeaveBrowser(Program& p) {
+  for (int i = 0; i < kScreenWindows; ++i) CloseWindow(p, 0);
+  if (p.PrintOneStation != 0) CloseWindow(p, 0);  // the PRINTING window of a one-station printout
+  p.PrintOneStation = 0;
+  ClearRows(p, 2, 23);
+}
+
+}  // namespace
+
+void ShowListingScreen(Program& p) {
+  CloseWindow(p, 0);  // the main menu's TitleBox
+
+  const std::string title = " Listing sorted by " + p.OrderName;
+  const int length = int(title.size());
+  OpenWindow(p, 1, CenterColumn(39, length), 3, int16_t(length + 4), 120, 1, 0, 0);
+  PutText(p, 2, CenterColumn(41, length), title, 15);
+
+  OpenWindow(p, 4, 4, 2, 74, 127, 2, 0, 0);
+  PutText(p, 5, 6, "Station                   │QTH │QRA   │QRG     │TX-time   │Pw │Rpm/IOC"_cp, 127);
+
+  OpenWindow(p, 7, 4, 15, 74, 127, 2, 0, 0);
+
+  FooterBar(p);
+  ListingHints(p);
+
+  p.LastKey = 0;
+  BrowseListing(p);
+}
+
+void ListingHints(Program& p) {
+  PutLine(p, 23, {{3, "         Press "_cp, 112},
+                  {18, "<Space>"_cp, 127},
+                  {25, " to go back to the "_cp, 112},
+                  {44, "Main Menu "_cp, 120},
+                  {54, "or "_cp, 112},
+                  {57, "<F1>"_cp, 127},
+                  {61, " for Help         "_cp, 112}});
+}
+
+// The browser of General Display (MainChoice 1).  The Station Information
+// screen's mode of it, with a highlighted row and F10, is another screen's.
+void BrowseListing(Program& p) {
+  Browser b;
+  b.LastIndex = ListingLastIndex(p);
+  p.CurrentStation = 1;
+  ShowPage(p, b, kFirstPageLastShown);
+
+  for (;;) {
+    ui::WaitKey(p);
+    if (p.LastKey == ui::kKeySpace) break;
+    ActOnListingKey(p, b);
+    if (p.LastKey != ui::kKeyEsc && (b.AtTop == 1 || b.AtEnd == 1)) EdgeNotice(p, b);
+    ui::FlushKeys(p);  // keys typed during the redraw or the notice are lost
+  }
+  LeaveBrowser(p);
+}
+
+void DrawListingRow(Program& p, int16_t index, int16_t row) {
+  using C = StationColumns;
+  ApplyPwRule(p, index);
+  const std::string_view s = p.StationTable[index];
+  const std::string_view previous = p.StationTable[index - 1];
+
+  // The top row always shows name and QTH in full; below it a name equal to
+  // the one above is shown as ":", and so is the QTH, uncompared.
+  std::string line;
+  if (row != kTopListingRow && Field(s, C::kNameStart, C::kNameLength) == Field(previous, C::kNameStart, C::kNameLength)) {
+    line = ":" + std::string(25, ' ') + std::string("│:   │"_cp);
+  } else {
+    line.append(Field(s, C::kNameStart, C::kNameLength)).append(" │"_cp);
+    line.append(Field(s, C::kQthStart, C::kQthLength)).append(" │"_cp);
+  }
+  line.append(Field(s, C::kQraStart, C::kQraLength)).append(" │ "_cp);
+  line.append(Field(s, C::kQrgStart, C::kQrgLength)).append("│"_cp);
+  line.append(Field(s, C::kTxTimeStart, C::kTxTimeLength)).append("│ "_cp);
+  line.append(Field(s, C::kPwStart, C::kPwLength)).append("│"_cp);
+  line.append(s.substr(s.size() >= 3 ? s.size() - 3 : 0)).append("    ");
+  PutText(p, row, 6, line, 112);
+}
+
+}  // namespace talvo
