@@ -58,6 +58,8 @@ struct Program : ui::Toolkit {
   SortKeyColumns SortKeys;
   int16_t SortedByFrequency = 0;
   int16_t SortedByCountry = 0;
+  int16_t SortedByStation = 0;   // station name order
+  int16_t SortedByCallsign = 0;  // callsign order
   int16_t CurrentRecord = 0;
   int16_t CurrentRow = 0;
   int16_t CurrentStation = 0;

@@ -1,14 +1,18 @@
 #include "display/general_display.h"
 
+#include "display/listing_browser.h"
+#include "display/sort_order_menu.h"
 #include "ui/windows.h"
 
 namespace talvo {
 
-// The sort-order menu and the listing browser are not built yet: the entry
-// goes straight back, closing what the main menu left open for it.
 void GeneralDisplay(Program& p) {
-  ui::CloseWindow(p, 0);  // the FooterBar
-  ui::CloseWindow(p, 0);  // the TitleBox
+  SortOrderMenu(p);  // closes the FooterBar
+  if (p.SortOrder == 0) {
+    ui::CloseWindow(p, 0);  // the TitleBox
+    return;
+  }
+  ShowListingScreen(p);  // closes the TitleBox
 }
 
 }  // namespace talvo

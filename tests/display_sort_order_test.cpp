@@ -1,0 +1,245 @@
+// The sort-order menu of General Display and the orders it puts the listing in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/screen_pieces.h"
+#include "app/startup.h"
+#include "app_test_support.h"
+#include "data/tables.h"
+#include "display/general_display.h"
+#include "display/sort_order_menu.h"
+#include "tests/fixtures/station_fixture.h"
+#include "ui/keyboard.h"
+#include "ui/memory_console.h"
+#include "ui/windows.h"
+
+namespace talvo {
+namespace {
+
+using testing::Repeat;
+using testing::Snapshot;
+using ui::MemoryConsole;
+
+constexpr TableSizes kSizes{253, 86};
+
+std::string Down() { return MemoryConsole::Extended(ui::kKeyDown); }
+
+// Calls `each` on every timer tick while it lives.
+struct EveryTick {
+  EveryTick(MemoryConsole& mem, std::function<void()> each) : mem(mem), id(mem.InstallTickHook(std::move(each))) {}
+  ~EveryTick() { mem.RemoveTickHook(id); }
+  MemoryConsole& mem;
+  int id;
+};
+
+// The attributes of some cells, taken the first time the clock passes `at`.
+struct AttributesAt {
+  AttributesAt(MemoryConsole& mem, double at, std::vector<std::pair<int, int>> cells)
+      : watch(mem, [this, &mem, at, cells] {
+          if (seen.empty() && mem.Seconds() >= at)
+            for (auto [row, column] : cells) seen.push_back(mem.Attribute(row, column));
+        }) {}
+  std::vector<int> seen;
+  EveryTick watch;
+};
+
+// Columns 1-50 of every StationTable entry: its place in the order, whatever
+// the Pw rule wrote into columns 51-52.
+std::vector<std::string> Placing(const Program& p) {
+  std::vector<std::string> placing;
+  for (const std::string& line : p.StationTable) placing.emplace_back(Field(line, 1, 50));
+  return placing;
+}
+
+// A program with the fixture's station lines in the table, in data-file
+// (frequency) order, as the main menu loop leaves it on its first pass.
+struct MenuTest {
+  MenuTest() : program(std::make_unique<MemoryConsole>(), kSizes), mem(program.ConsoleAs<MemoryConsole>()) {
+    CreateTables(program);
+    const std::vector<std::string> lines = fixture::StationFixture(kSizes.stations, kSizes.details);
+    for (int i = 1; i <= program.StationCount; ++i) program.StationTable[i] = lines[i - 1];
+    program.SortedByFrequency = 1;
+    program.MainChoice = 1;
+    BaseWindow(program);
+  }
+  // One pass of the main menu loop that chooses General Display.
+  void GeneralDisplayPass() {
+    TitleBox(program);
+    FooterBar(program);
+    MainMenuHints(program);
+    ClearRows(program, 7, 20);
+    GeneralDisplay(program);
+  }
+  Program program;
+  MemoryConsole& mem;
+};
+
+TEST(SortOrderMenu, IsCentredWithItsTitleAndFourEntriesOverTheMainMenuHints) {
+  MenuTest t;
+  Snapshot menu(t.mem, 4.0);
+  // Title, FREQUENCY (highlighted), STATION, frame.
+  AttributesAt colours(t.mem, 4.0, {{10, 26}, {12, 26}, {13, 26}, {9, 25}});
+  t.mem.TypeAt(5.0, "\x1b");
+  t.GeneralDisplayPass();
+  ASSERT_TRUE(menu.Taken());
+
+  EXPECT_EQ(menu.Text(9, 25, 32), "╒" + Repeat("═", 30) + "╕");
+  EXPECT_EQ(menu.Text(10, 25, 32), "│   ◄ GENERAL DISPLAY MENU ►   │");
+  EXPECT_EQ(menu.Text(11, 25, 32), "│" + Repeat("═", 30) + "│");
+  EXPECT_EQ(menu.Text(12, 25, 32), "│ Listing sorted by: FREQUENCY │");
+  EXPECT_EQ(menu.Text(13, 25, 32), "│          -         STATION   │");
+  EXPECT_EQ(menu.Text(14, 25, 32), "│          -         CALLSIGN  │");
+  EXPECT_EQ(menu.Text(15, 25, 32), "│          -         COUNTRY   │");
+  EXPECT_EQ(menu.Text(16, 25, 32), "╘" + Repeat("═", 30) + "╛");
+  EXPECT_EQ(menu.Text(8, 25, 32), std::string(32, ' '));
+  EXPECT_EQ(menu.Text(17, 25, 32), std::string(32, ' '));
+  EXPECT_EQ(menu.Text(23, 19, 44), "Use ↑ and ↓ keys to select and press <Enter>");
+  EXPECT_EQ(menu.Text(3, 20, 41), " TALVO v1.2 - Facsimile Weather Stations ");
+
+  EXPECT_EQ(colours.seen, (std::vector<int>{127, 112, 15, 15}));
+}
+
+// Whether the table is in an order: by the order's keys, the station name
+// coming second (and the frequency third for the country order).
+using Before = std::function<bool(const std::string&, const std::string&)>;
+Before ByColumns(std::vector<std::pair<int, int>> keys) {
+  return [keys](const std::string& a, const std::string& b) {
+    for (auto [start, length] : keys) {
+      const auto ka = Field(a, start, length), kb = Field(b, start, length);
+      if (ka != kb) return ka < kb;
+    }
+    return false;
+  };
+}
+
+bool InOrder(const Program& p, const Before& before) {
+  return std::is_sorted(p.StationTable.begin() + 1, p.StationTable.end(), before);
+}
+
+// The order flags: frequency, station, callsign, country.
+std::vector<int16_t> Flags(const Program& p) {
+  return {p.SortedByFrequency, p.SortedByStation, p.SortedByCallsign, p.SortedByCountry};
+}
+
+// The orders one after another on one program: the table sorts only when it
+// is not in the chosen order yet, and the menu opens on FREQUENCY every time.
+TEST(SortOrderMenu, SortsOnlyIntoAnOrderTheTableIsNotInAndNamesIt) {
+  struct Step {
+    const char* choice;
+    int downs;  // -1: Esc
+    int16_t sortOrder;
+    bool sorts;
+    std::string orderName;
+    Before order;
+  };
+  const Before byFrequency = ByColumns({{34, 7}, {1, 25}});
+  const Before byCountry = ByColumns({{26, 3}, {1, 25}, {34, 7}});
+  const Before byStation = ByColumns({{1, 25}, {34, 7}});
+  const Before byCallsign = ByColumns({{29, 5}, {1, 25}});
+  const std::vector<Step> steps = {
+      {"FREQUENCY right after start-up", 0, 1, false, "FREQUENCY (QRG) ", byFrequency},
+      {"COUNTRY", 3, 4, true, "COUNTRY (QTH) ", byCountry},
+      {"COUNTRY again", 3, 4, false, "COUNTRY (QTH) ", byCountry},
+      {"FREQUENCY after COUNTRY", 0, 1, true, "FREQUENCY (QRG) ", byFrequency},
+      {"STATION", 1, 2, true, "STATION (NAME) ", byStation},
+      {"STATION again", 1, 2, false, "STATION (NAME) ", byStation},
+      {"CALLSIGN", 2, 3, true, "CALLSIGN (QRA) ", byCallsign},
+      {"Esc", -1, 0, false, "CALLSIGN (QRA) ", byCallsign},
+      {"CALLSIGN after Esc", 2, 3, false, "CALLSIGN (QRA) ", byCallsign},
+      {"COUNTRY after CALLSIGN", 3, 4, true, "COUNTRY (QTH) ", byCountry},
+      {"FREQUENCY after COUNTRY", 0, 1, true, "FREQUENCY (QRG) ", byFrequency},
+  };
+
+  MenuTest t;
+  Program& p = t.program;
+  ASSERT_TRUE(InOrder(p, byFrequency));
+  double at = 0;
+  for (const Step& step : steps) {
+    at += 100;
+    for (int i = 0; i < step.downs; ++i) t.mem.TypeAt(at, Down());
+    t.mem.TypeAt(at, step.downs < 0 ? "\x1b" : "\r");
+    if (step.downs >= 0) t.mem.TypeAt(at + 10, " ");  // leaves the listing
+
+    AttributesAt menu(t.mem, at - 1, {{12, 26}, {13, 26}});
+    Snapshot listing(t.mem, at + 5);
+    bool sortingShown = false;
+    EveryTick watch(t.mem, [&] { sortingShown = sortingShown || t.mem.Text(12, 22, 8) == " SORTING"; });
+    const std::vector<std::string> before = Placing(p);
+    const std::vector<int16_t> flagsBefore = Flags(p);
+
+    t.GeneralDisplayPass();
+
+    SCOPED_TRACE(step.choice);
+    EXPECT_EQ(menu.seen, (std::vector<int>{112, 15})) << "FREQUENCY is the selected entry";
+    EXPECT_EQ(p.SortOrder, step.sortOrder);
+    EXPECT_EQ(sortingShown, step.sorts);
+    EXPECT_EQ(Placing(p) != before, step.sorts);
+    EXPECT_EQ(p.OrderName, step.orderName);
+    EXPECT_TRUE(InOrder(p, step.order));
+    std::vector<int16_t> expected(4, 0);
+    if (step.sortOrder == 0)
+      expected = flagsBefore;  // Esc leaves the flags as they were
+    else
+      expected[step.sortOrder - 1] = 1;
+    EXPECT_EQ(Flags(p), expected);
+
+    if (step.downs >= 0) {
+      ASSERT_TRUE(listing.Taken());
+      const std::string title = " Listing sorted by " + step.orderName;
+      EXPECT_EQ(listing.Text(2, CenterColumn(41, int(title.size())), int(title.size())), title);
+    }
+    EXPECT_EQ(ui::OpenWindowCount(p), 1) << "only the base window is left open";
+    for (int row = 7; row <= 20; ++row) EXPECT_EQ(t.mem.Text(row, 3, 76), std::string(76, ' ')) << row;
+  }
+}
+
+// Esc in the menu: rows 7-20 blank and the FooterBar closed; the TitleBox
+// is General Display's to close.
+TEST(SortOrderMenu, EscClosesOnlyTheKeyHintWindow) {
+  MenuTest t;
+  TitleBox(t.program);
+  FooterBar(t.program);
+  t.mem.TypeAt(5.0, "\x1b");
+  SortOrderMenu(t.program);
+  EXPECT_EQ(t.program.SortOrder, 0);
+  EXPECT_EQ(ui::OpenWindowCount(t.program), 2);  // the base window and the TitleBox
+  EXPECT_EQ(t.mem.Text(3, 20, 41), " TALVO v1.2 - Facsimile Weather Stations ");
+  for (int row = 7; row <= 20; ++row) EXPECT_EQ(t.mem.Text(row, 3, 76), std::string(76, ' ')) << row;
+  EXPECT_EQ(t.mem.Text(23, 3, 76), std::string(76, ' '));  // the FooterBar's hints are gone
+
+}
+
+TEST(GeneralDisplay, EscInTheMenuLeavesOnlyTheBaseWindow) {
+  MenuTest t;
+  const std::string baseRow2 = t.mem.RowText(2);
+  t.mem.TypeAt(5.0, "\x1b");
+  t.GeneralDisplayPass();
+  EXPECT_EQ(ui::OpenWindowCount(t.program), 1);
+  EXPECT_EQ(t.mem.RowText(2), baseRow2);
+}
+
+// Through the whole program: Esc in the sort-order menu brings the main menu
+// back with its title and key hints; End Program still ends the run.
+TEST(SortOrderMenu, EscReturnsToTheMainMenu) {
+  testing::TestProgram t(kSizes);
+  t.mem.AddFile(kDataFileName, testing::ScrambledFile(fixture::StationFixture(kSizes.stations, kSizes.details)));
+  t.mem.TypeAt(20, "\r");
+  t.mem.TypeAt(25, "\x1b");
+  t.mem.TypeAt(30, "\x1b");
+  Snapshot back(t.mem, 28);
+  EXPECT_EQ(RunTalvo(t.program), 0);
+  ASSERT_TRUE(back.Taken());
+  EXPECT_EQ(back.Text(3, 20, 41), " TALVO v1.2 - Facsimile Weather Stations ");
+  EXPECT_EQ(back.Text(11, 28, 25), "│  General Display      │");
+  EXPECT_EQ(back.Text(23, 19, 44), "Use ↑ and ↓ keys to select and press <Enter>");
+  EXPECT_EQ(t.program.SortOrder, 0);
+  EXPECT_EQ(t.program.SortedByFrequency, 1);
+}
+
+}  // namespace
+}  // namespace talvo
