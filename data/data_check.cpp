@@ -109,15 +109,20 @@ void CheckStationLines(const std::vector<std::string>& lines, const DataFileLayo
   if (int(lines.size()) < layout.stationLines) return;
   const int marker = layout.stationLines;
   const std::string& end = lines[marker - 1];
+  // Every order the listing offers sorts the marker to the end, where no
+  // listing shows it; otherwise a real line would take its place.
   struct Order {
-    const char* name;
+    const char* keys;
     int start, length;
   };
-  for (const Order order : {Order{"frequency", C::kQrgStart, C::kQrgLength}, Order{"country", C::kQthStart, C::kQthLength}}) {
+  for (const Order order : {Order{"frequency and station name", C::kQrgStart, C::kQrgLength},
+                            Order{"country and station name", C::kQthStart, C::kQthLength},
+                            Order{"station name", C::kNameStart, C::kNameLength},
+                            Order{"callsign and station name", C::kQraStart, C::kQraLength}}) {
     for (int n = 1; n < marker; ++n)
       if (!KeysBefore(lines[n - 1], end, order.start, order.length)) {
         out.push_back({marker, std::string("the end marker must sort after every other station line by ") +
-                                   order.name + " and station name, but line " + std::to_string(n) + " does not sort before it"});
+                                   order.keys + ", but line " + std::to_string(n) + " does not sort before it"});
         break;
       }
   }

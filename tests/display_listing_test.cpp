@@ -456,6 +456,8 @@ TEST(BrowseListing, TheLastEntryIsNeverShownInAnyOrder) {
     t.program.SortKeys = c.keys;
     t.program.SortOrder = c.sortOrder;
     SortStationTable(t.program);
+    // The data's end marker is what every order puts last.
+    EXPECT_EQ(Field(t.program.StationTable[t.program.StationCount], 1, 17), fixture::kEndMarkerName) << c.order;
     // Callsign and frequency as the listing shows them.
     auto shown = [&](int index) {
       const std::string& line = t.program.StationTable[index];
