@@ -23,7 +23,8 @@ void OpenProgressWindow(Program& p) {
   ui::PutText(p, 12, ColumnLessHalf(43, a), " SORTING", 240);
   int textWidth = a;
   if (p.SortOrder == 3) textWidth += 1;
-  if (p.SortOrder == 4 || p.ListingKind == 2) textWidth += 2;
+  // With the station order's name this puts the text right after " SORTING" too.
+  if (p.SortOrder == 2 || p.SortOrder == 4 || p.ListingKind == 2) textWidth += 2;
   ui::PutText(p, 12, ColumnLessHalf(52, textWidth), " data in " + p.OrderName + "order ", 120);
 }
 

@@ -224,6 +224,8 @@ TEST(SortStationTable, ProgressWindowPlacesItsTextsFromTheOrderNameAndTheCallers
       {"COUNTRY (QTH) ", 4, 0, 41, 30},
       {"COUNTRY (QTH) ", 0, 2, 41, 30},  // the country list printout's sort
       {"FREQUENCY (QRG) ", 3, 0, 43, 30},
+      {"STATION (NAME) ", 2, 0, 42, 30},
+      {"CALLSIGN (QRA) ", 3, 0, 42, 30},
       {"COUNTRY (QTH) ", 1, 0, 41, 32},  // in neither country state the text sits further right
   };
   for (const Case& c : cases) {
