@@ -67,6 +67,12 @@ struct Program : ui::Toolkit {
   int16_t PageLine = 0;
   int16_t FirstHeaderDone = 0;
   int16_t PrintOneStation = 0;
+
+  // Printing: what the printer-ready dialog shows and where it was opened
+  // from, and how many lines the last WrapText wrote.
+  std::string PageCountText;
+  int16_t FromStationScreen = 0;
+  int16_t WrapLineCount = 0;
 };
 
 }  // namespace talvo

@@ -1,0 +1,16 @@
+// One station's transmission details on paper.
+#pragma once
+
+#include "data/program.h"
+
+namespace talvo {
+
+// The station's title line and schedule (or the line that stands for it);
+// the station is CurrentStation, or CurrentRecord when PrintOneStation is 0.
+void PrintTransmissionDetails(Program& p);
+
+// The F10 printout of the Station Information screen: all data of
+// CurrentStation on one page, under the station form of the PRINTING window.
+void PrintStationData(Program& p);
+
+}  // namespace talvo
