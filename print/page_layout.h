@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "data/program.h"
 
@@ -18,7 +19,20 @@ void PageBreak(Program& p);
 
 // Writes text in lines of at most width characters, broken at blanks: on the
 // printer or the screen as ListingKind and PrintOneStation say.  Leaves the
-// number of lines in WrapLineCount.
+// number of lines in WrapLineCount.  A word longer than width is cut after
+// width characters and goes on in the next line.
 void WrapText(Program& p, const std::string& text, int16_t width, int16_t row, int16_t column);
+
+// One printed line with its line end; an empty text is an empty line.
+void PrintLine(Program& p, std::string_view text);
+
+// The margin and 76 times `kind` ("-" or "=").
+std::string Rule(char kind);
+
+// The rule that ends a page: the rule, the form feed, then the line end.
+void PrintPageEndRule(Program& p, char kind);
+
+// A number as the printouts write it: a blank, the digits, a blank.
+std::string NumberText(int value);
 
 }  // namespace talvo
