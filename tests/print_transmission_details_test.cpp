@@ -1,0 +1,260 @@
+// One station's transmission details: the block of the transmission listing
+// and the one-page station data printout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/screen_pieces.h"
+#include "data/tables.h"
+#include "print/transmission_details.h"
+#include "ui/cp437.h"
+#include "ui/memory_console.h"
+#include "ui/windows.h"
+
+namespace talvo {
+namespace {
+
+using ui::MemoryConsole;
+
+std::vector<std::string> PrintedLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", from)) != std::string::npos; from = end + 2) {
+    std::string line = bytes.substr(from, end - from);
+    const bool formFeed = line.ends_with('\f');
+    if (formFeed) line.pop_back();
+    lines.push_back(cp437::ToUtf8(line) + (formFeed ? "\f" : ""));
+  }
+  EXPECT_EQ(from, bytes.size()) << "bytes after the last line end";
+  return lines;
+}
+
+std::string Line(const std::string& name, const std::string& qth, const std::string& qra, const std::string& qrg,
+                 const std::string& tx, const std::string& pw, const std::string& rpm) {
+  std::string s = name;
+  s.resize(25, ' ');
+  return s + qth + qra + qrg + tx + pw + rpm;
+}
+
+// Two detail stations and four station lines (the last the end marker).
+struct DetailsTest {
+  DetailsTest() : program(std::make_unique<MemoryConsole>(), TableSizes{5, 2}), mem(program.ConsoleAs<MemoryConsole>()) {
+    CreateTables(program);
+    program.StationTable[1] = Line("AbCdefGhi", "G  ", "GXA01", " 3855.0", "0000-2400 ", " 5", "120/576");
+    program.StationTable[2] = Line("Other", "D  ", "DXA01", " 7880.0", "0000-2400 ", "10", "120");
+    program.StationTable[3] = Line("AbCdefGhi", "G  ", "GXA02", "13882.5", "0600-1800 ", " 0", "120/var");
+    program.StationTable[4] = Line("AbCdefGhi", "G  ", "GXA03", "17000.0", "-         ", "  ", "var");
+    program.StationTable[5] = Line("~~ END", "ZZZ", "~~~~~", "99999.9", "-         ", " -", "---");
+    SetStation(1, "AbCdefGhi", "G", {"0000 1200", "-", "0300", "-", "-", "0000 0600 1200 1800", "-"});
+    SetStation(2, "Nowhere", "XYZ", {"#", "-", "-", "-", "-", "-", "-"});
+    program.CaptionLine = " Test caption";
+    BaseWindow(program);
+  }
+  void SetStation(int k, const std::string& name, const std::string& code, const std::vector<std::string>& schedule) {
+    program.DetailTable[k][1] = name;
+    for (int j = 2; j <= 8; ++j) program.DetailTable[k][j] = schedule[j - 2];
+    program.DetailTable[k][10] = code;
+  }
+  std::vector<std::string> Details(int station) {
+    program.CurrentRecord = int16_t(station);
+    mem.printer.clear();
+    PrintTransmissionDetails(program);
+    return PrintedLines(mem.printer);
+  }
+  Program program;
+  MemoryConsole& mem;
+};
+
+TEST(TransmissionDetails, TitleUnderlineAndScheduleOfTheListingBlock) {
+  DetailsTest t;
+  t.program.PageLine = 5;
+  const std::vector<std::string> expected = {
+      "   ABCDEFGHI, United Kingdom",
+      "   " + std::string(25, '='),
+      "   Surface Analysis:    0000 1200",
+      "   Surface Prognosis:   -",
+      "   500hPa Analysis:     0300",
+      "   500hPa Prognosis:    -",
+      "   Sea State Prognosis: -",
+      "   Satellite Picture:   0000 0600 1200 1800",
+      "   Tropical Warnings:   -",
+      "",
+      "   A < - > indicates that NO such data is transmitted",
+  };
+  EXPECT_EQ(t.Details(1), expected);
+  EXPECT_EQ(t.program.CurrentStation, 1) << "taken from CurrentRecord";
+  EXPECT_EQ(t.program.PageLine, 5 + 2 + 7 + 2);
+}
+
+TEST(TransmissionDetails, LongScheduleLinesContinueInColumn25) {
+  const std::string pad(24, ' ');
+  struct Case {
+    int length;
+    std::vector<std::string> lines;
+    int pageLines;
+  };
+  const std::string text = std::string(50, 'a') + "bcdefghijklmn";
+  const std::vector<Case> cases = {
+      {53, {"   Tropical Warnings:   " + text.substr(0, 53)}, 1},
+      {54, {"   Tropical Warnings:   " + text.substr(0, 54), pad}, 2},
+      {60, {"   Tropical Warnings:   " + text.substr(0, 54), pad + "fghijk"}, 2},
+  };
+  for (const Case& c : cases) {
+    DetailsTest t;
+    t.program.DetailTable[1][8] = text.substr(0, std::size_t(c.length));
+    const std::vector<std::string> lines = t.Details(1);
+    ASSERT_EQ(lines.size(), 10u + c.lines.size()) << c.length;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end() - 2), c.lines) << c.length;
+    EXPECT_EQ(t.program.PageLine, 2 + 6 + c.pageLines + 2) << c.length;
+  }
+}
+
+TEST(TransmissionDetails, MarkerByTheFirstCharacterOfLine2) {
+  struct Case {
+    std::string line2, printed;
+  };
+  const std::vector<Case> cases = {
+      {"#", "   NO Data Available; exact schedule NOT known."},
+      {"# 0300 0900 times unconfirmed", "   NO Data Available; exact schedule NOT known."},
+      {"*", "   NO Data Available; broadcast dictated by the needs of the German Air Force"},
+      {"&", "   NO Data Available; broadcast dictated by the needs of the U.S. Air Force."},
+      {"!", "   Station is NOT transmitting any of data as mentioned in the programme."},
+      {"%", "   Station is broadcasting aviation data only; NO surface data is transmitted"},
+  };
+  for (const Case& c : cases) {
+    DetailsTest t;
+    t.program.DetailTable[1][2] = c.line2;
+    const std::vector<std::string> lines = t.Details(1);
+    ASSERT_EQ(lines.size(), 3u) << c.line2;
+    EXPECT_EQ(lines[2], c.printed);
+    EXPECT_EQ(t.program.PageLine, 3) << c.line2;
+  }
+}
+
+TEST(TransmissionDetails, EmptyLine2IsAScheduleAndUnknownCodeGivesNoCountry) {
+  DetailsTest t;
+  t.program.DetailTable[2][2] = "";
+  const std::vector<std::string> lines = t.Details(2);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[0], "   NOWHERE, ");
+  EXPECT_EQ(lines[1], "   =========");
+  EXPECT_EQ(lines[2], "   Surface Analysis:    ");
+}
+
+// The whole F10 page of a station with three station lines.
+TEST(StationData, OnePageWithFrequencyTableScheduleAndTail) {
+  DetailsTest t;
+  t.program.FirstHeaderDone = 1;
+  t.program.CurrentStation = 1;
+  t.program.PageNumber = 3;
+  const int windows = ui::OpenWindowCount(t.program);
+  PrintStationData(t.program);
+  const std::vector<std::string> expected = {
+      "   TALVO v1.2 - FACSIMILE WEATHER STATIONS            Test caption",
+      "   " + std::string(76, '-'),
+      "   Station Info",
+      "",
+      "",
+      "   ABCDEFGHI, United Kingdom",
+      "   " + std::string(25, '='),
+      "",
+      "   QRA   │QRG      │TX-time    │Pw",
+      "   --------------------------------",
+      "   GXA01 │  3855.0 │ 0000-2400 │  5",
+      "   GXA02 │ 13882.5 │ 0600-1800 │  -",
+      "   GXA03 │ 17000.0 │ -         │  -",
+      "",
+      "   QRA     = CallSign",
+      "   QRG     = Frequency in kiloHerz",
+      "             (Frequencies can be assigned frequencies; if so, then",
+      "              subtract or add 1.9 kHz, to tune in to the carrier frequency)",
+      "   TX-time = Frequency is in use at the mentioned time (GMT/UTC)",
+      "   Pw      = Transmitter Power in kiloWatt",
+      "   -       = Data is NOT known",
+      "",
+      "",
+      "   Transmissions details (times in GMT/UTC)",
+      "   ----------------------------------------",
+      "   Surface Analysis:    0000 1200",
+      "   Surface Prognosis:   -",
+      "   500hPa Analysis:     0300",
+      "   500hPa Prognosis:    -",
+      "   Sea State Prognosis: -",
+      "   Satellite Picture:   0000 0600 1200 1800",
+      "   Tropical Warnings:   -",
+      "",
+      "   A < - > indicates that NO such data is transmitted",
+      "",
+      "   Used Rpm/IOC: var",
+      "",
+      "   Rpm = Drum speed (line scan per minute)",
+      "   IOC = Transmission module (Index Of Coöperation)",
+      "   var = variable",
+      "",
+      "",
+      "   ADDRESS: not known",
+      "",
+      "   " + std::string(76, '-') + "\f",
+  };
+  EXPECT_EQ(PrintedLines(t.mem.printer), expected);
+  EXPECT_EQ(t.mem.printer.find('\f'), t.mem.printer.size() - 3) << "one page, one form feed";
+  EXPECT_EQ(t.program.PrintOneStation, 1);
+  EXPECT_EQ(t.program.PageNumber, 4);
+  EXPECT_EQ(t.program.StationTable[3].substr(50, 2), " 0") << "the table keeps its power field";
+  EXPECT_EQ(ui::OpenWindowCount(t.program), windows + 1) << "the PRINTING window stays open";
+  EXPECT_EQ(t.mem.Text(8, 51, 9), " PRINTING");
+  EXPECT_GE(t.mem.Seconds(), 1.0);
+}
+
+TEST(StationData, StationOwningNoLineHasAnEmptyTable) {
+  DetailsTest t;
+  t.program.FirstHeaderDone = 1;
+  t.program.CurrentStation = 2;
+  PrintStationData(t.program);
+  const std::vector<std::string> lines = PrintedLines(t.mem.printer);
+  ASSERT_GE(lines.size(), 20u);
+  EXPECT_EQ(lines[9], "   --------------------------------");
+  EXPECT_EQ(lines[10], "");
+  EXPECT_EQ(lines[16], "   Pw      = Transmitter Power in kiloWatt");
+  EXPECT_EQ(lines[17], "");
+  EXPECT_EQ(lines[20], "   ----------------------------------------");
+  EXPECT_EQ(lines[21], "   NO Data Available; exact schedule NOT known.");
+  EXPECT_EQ(lines[22], "");
+  EXPECT_EQ(lines[23], "   Used Rpm/IOC: ");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "   -       = Data is NOT known"), 0);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "   var = variable"), 0);
+}
+
+// The legends depend only on the station's last line in the table's order.
+TEST(StationData, LegendsFollowTheLastStationLine) {
+  struct Case {
+    std::string tx, pw, rpm;
+    bool notKnown, variable;
+  };
+  const std::vector<Case> cases = {
+      {"0000-2400 ", " 5", "120/576", false, false},
+      {"-         ", " 5", "120/576", true, false},
+      {"0000-2400 ", "--", "120/576", true, false},
+      {"0000-2400 ", " 5", "var", false, true},
+      {"0000-2400 ", " 5", "120/var", false, true},
+      {"0000-2400 ", " 5", "variabl", false, true},
+      {"0000-2400 ", " 5", "12var/6", false, false},
+  };
+  for (const Case& c : cases) {
+    DetailsTest t;
+    t.program.StationTable[4] = Line("AbCdefGhi", "G  ", "GXA03", "17000.0", c.tx, c.pw, c.rpm);
+    t.program.CurrentStation = 1;
+    PrintStationData(t.program);
+    const std::vector<std::string> lines = PrintedLines(t.mem.printer);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   -       = Data is NOT known"), c.notKnown ? 1 : 0)
+        << c.tx << c.pw;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   var = variable"), c.variable ? 1 : 0) << c.rpm;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   Used Rpm/IOC: " + c.rpm), 1) << c.rpm;
+  }
+}
+
+}  // namespace
+}  // namespace talvo
