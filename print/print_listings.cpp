@@ -1,14 +1,133 @@
 #include "print/print_listings.h"
 
+#include <string>
+#include <vector>
+
+#include "app/screen_pieces.h"
+#include "data/sort.h"
+#include "display/sort_order_menu.h"
+#include "print/listings.h"
+#include "print/printer_dialog.h"
+#include "ui/cp437.h"
+#include "ui/keyboard.h"
+#include "ui/poplist.h"
+#include "ui/text_output.h"
 #include "ui/windows.h"
 
 namespace talvo {
 
-// The print menu is not built yet: the entry goes straight back, closing what
-// the main menu left open for it.
+namespace {
+
+enum PrintMenuEntry : int16_t {
+  kEsc = 0,
+  kCompleteListing = 1,
+  kCountryList = 2,
+  kAddressList = 3,
+  kTransmissionInfo = 4,
+};
+
+void ShowPrintMenu(Program& p) {
+  const std::vector<std::string> entries = {
+      "",
+      "  Complete Sorted Listing     ",
+      "  ITU Country (QTH) List      ",
+      "  Stations Address List       ",
+      "  Stations Transmission Info  ",
+  };
+  std::string title(" ◄ PRINT MENU ► "_cp);
+  ClearRows(p, 23, 23);
+  SubMenuHints(p);
+  ui::FlushKeys(p);
+  ClearRows(p, 7, 20);
+  int16_t pageSize = 4;
+  int16_t shadow = 0;
+  ui::POPLIST(p, title, pageSize, 4, entries, 15, 0, 15, 7, "0", shadow, p.ListingKind);
+  ClearRows(p, 7, 20);
+  ClearRows(p, 23, 23);
+  MainMenuHints(p);
+}
+
+// The dialog, and on any answer but Esc the PRINTING window and the listing.
+// True when the dialog was answered with Esc.
+bool AskAndPrint(Program& p, const char* pageCount, PrintingForm form, void (*print)(Program&)) {
+  p.PageCountText = pageCount;
+  PrinterReadyDialog(p);
+  if (p.LastKey == ui::kKeyEsc) return true;
+  OpenPrintingWindow(p, form);
+  print(p);
+  return false;
+}
+
+void PutTableInCountryOrder(Program& p) {
+  if (p.SortedByCountry != 1) {
+    p.SortKeys = {26, 3, 1, 25};
+    p.OrderName = "COUNTRY (QTH) ";
+    SortStationTable(p);
+  }
+  p.SortedByCountry = 1;
+  p.SortedByFrequency = 0;
+  p.SortedByStation = 0;
+  p.SortedByCallsign = 0;
+}
+
+// The data hold no station addresses, so there is nothing to print: the
+// entry says so and goes back to the main menu.
+void ExplainAddressList(Program& p) {
+  ui::OpenWindow(p, 9, 15, 5, 51, 120, 2, 2, 0);
+  ui::PutText(p, 10, 18, "The station data hold no addresses:", 120);
+  ui::PutText(p, 10, 54, "NOTHING", 127);
+  ui::PutText(p, 11, 18, "to print.  Press the", 120);
+  ui::PutText(p, 11, 39, "SPACE BAR", 127);
+  ui::PutText(p, 11, 49, "to go back to", 120);
+  ui::PutText(p, 12, 18, "the", 120);
+  ui::PutText(p, 12, 22, "Main Menu...", 112);
+  ui::FlushKeys(p);
+  ui::WaitKey(p);
+  ui::CloseWindow(p, 0);
+}
+
+}  // namespace
+
 void PrintListings(Program& p) {
-  ui::CloseWindow(p, 0);  // the FooterBar
-  ui::CloseWindow(p, 0);  // the TitleBox
+  ShowPrintMenu(p);
+  p.PageNumber = 0;
+  p.PageLine = 0;
+
+  bool answeredEsc = false;
+  switch (p.ListingKind) {
+    case kCompleteListing:
+      SortOrderMenu(p);  // closes the FooterBar
+      if (p.SortOrder == 0)
+        ui::CloseWindow(p, 0);  // the TitleBox
+      else
+        answeredEsc = AskAndPrint(p, " 6", PrintingForm::CompleteListing, PrintCompleteListing);
+      break;
+    case kCountryList:
+      ui::CloseWindow(p, 0);  // the FooterBar
+      ClearRows(p, 23, 23);
+      PutTableInCountryOrder(p);
+      answeredEsc = AskAndPrint(p, " 3", PrintingForm::CountryList, PrintCountryList);
+      break;
+    case kAddressList:
+      ui::CloseWindow(p, 0);  // the FooterBar
+      ClearRows(p, 23, 23);
+      ExplainAddressList(p);
+      ui::CloseWindow(p, 0);  // the TitleBox
+      break;
+    case kTransmissionInfo:
+      ui::CloseWindow(p, 0);  // the FooterBar
+      ClearRows(p, 23, 23);
+      answeredEsc = AskAndPrint(p, "24", PrintingForm::TransmissionInfo, PrintTransmissionListing);
+      break;
+    default:
+      ui::CloseWindow(p, 0);  // the FooterBar
+      ui::CloseWindow(p, 0);  // the TitleBox
+      ClearRows(p, 23, 23);
+      break;
+  }
+
+  p.ListingKind = 0;
+  if (answeredEsc) ui::CloseWindow(p, 0);  // the TitleBox
 }
 
 }  // namespace talvo

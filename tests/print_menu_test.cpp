@@ -1,0 +1,149 @@
+// The print menu: each listing's way from the menu to the printer and back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/screen_pieces.h"
+#include "data/tables.h"
+#include "print/print_listings.h"
+#include "tests/fixtures/station_fixture.h"
+#include "ui/keyboard.h"
+#include "ui/memory_console.h"
+#include "ui/windows.h"
+
+namespace talvo {
+namespace {
+
+using ui::MemoryConsole;
+
+const std::string kDown = MemoryConsole::Extended(ui::kKeyDown);
+const std::string kEnter = "\r";
+const std::string kEsc = "\x1b";
+
+// A full-size program as the main menu enters the entry: base window,
+// TitleBox and FooterBar open, table in frequency order.
+struct MenuTest {
+  MenuTest() : program(std::make_unique<MemoryConsole>(), TableSizes{253, 86}), mem(program.ConsoleAs<MemoryConsole>()) {
+    CreateTables(program);
+    FillAbbreviationTable(program);
+    const auto lines = fixture::StationFixture(253, 86);
+    for (int i = 1; i <= program.StationCount; ++i) program.StationTable[i] = lines[i - 1];
+    for (int k = 1; k <= program.DetailCount; ++k)
+      for (int j = 1; j <= kDetailLines; ++j) program.DetailTable[k][j] = lines[std::size_t(255 + (k - 1) * 10 + j - 1)];
+    program.SortedByFrequency = 1;
+    BaseWindow(program);
+    TitleBox(program);
+    FooterBar(program);
+    // Something outside the print counters' start values, to see them reset.
+    program.PageNumber = 7;
+    program.PageLine = 9;
+  }
+  // Keys one second apart.
+  void Run(const std::vector<std::string>& keys) {
+    double at = 0;
+    for (const std::string& key : keys) mem.TypeAt(at += 10, key);
+    hook = mem.InstallTickHook([this] {
+      if (mem.RowText(12).find("SORTING") != std::string::npos) sortingShown = true;
+      if (mem.RowText(10).find("READY FOR USE;") != std::string::npos) pagesShown = mem.Text(14, 59, 2);
+    });
+    PrintListings(program);
+    mem.RemoveTickHook(hook);
+  }
+  std::vector<std::string> Frequencies() const {
+    std::vector<std::string> qrg;
+    for (int i = 1; i < program.StationCount; ++i) qrg.push_back(program.StationTable[i].substr(25, 3));
+    return qrg;
+  }
+  Program program;
+  MemoryConsole& mem;
+  int hook = 0;
+  bool sortingShown = false;
+  std::string pagesShown;
+};
+
+bool InCountryOrder(const Program& p) {
+  for (int i = 2; i <= p.StationCount; ++i)
+    if (p.StationTable[i].substr(25, 3) < p.StationTable[i - 1].substr(25, 3)) return false;
+  return true;
+}
+
+TEST(PrintMenu, EscPrintsNothingAndClosesBothWindows) {
+  MenuTest t;
+  t.Run({kEsc});
+  EXPECT_EQ(t.program.ListingKind, 0);
+  EXPECT_EQ(t.program.PageNumber, 0);
+  EXPECT_EQ(t.program.PageLine, 0);
+  EXPECT_EQ(t.mem.printer, "");
+  EXPECT_EQ(ui::OpenWindowCount(t.program), 1);
+}
+
+// Every way out leaves only the base window; Esc in the dialog prints nothing.
+TEST(PrintMenu, EachListingPrintsAfterTheDialogOrNothingAfterEsc) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> keys;
+    std::string pages;
+    std::string firstListingLine;
+  };
+  const std::vector<Case> cases = {
+      {"complete, frequency", {kEnter, kEnter, " "}, " 6", "   Listing in FREQUENCY (QRG) order"},
+      {"complete, country", {kEnter, kDown, kDown, kDown, kEnter, MemoryConsole::Extended(ui::kKeyHome)}, " 6",
+       "   Listing in COUNTRY (QTH) order"},
+      {"complete, station", {kEnter, kDown, kEnter, " "}, " 6", "   Listing in STATION (NAME) order"},
+      {"complete, sort-order menu left", {kEnter, kEsc}, "", ""},
+      {"complete, dialog left", {kEnter, kEnter, kEsc}, " 6", ""},
+      {"country list", {kDown, kEnter, MemoryConsole::Extended(ui::kKeyF1)}, " 3", "   ITU Country/Station List"},
+      {"country list, dialog left", {kDown, kEnter, kEsc}, " 3", ""},
+      {"transmission info", {kDown, kDown, kDown, kEnter, MemoryConsole::Extended(ui::kKeyF10)}, "24",
+       "   Stations Transmission Info"},
+      {"transmission info, dialog left", {kDown, kDown, kDown, kEnter, kEsc}, "24", ""},
+  };
+  for (const Case& c : cases) {
+    MenuTest t;
+    SCOPED_TRACE(c.name);
+    t.Run(c.keys);
+    EXPECT_EQ(t.pagesShown, c.pages) << c.name;
+    if (c.firstListingLine.empty())
+      EXPECT_EQ(t.mem.printer, "") << c.name;
+    else
+      EXPECT_EQ(t.mem.printer.find("\r\n" + c.firstListingLine), 137u) << c.name;
+    EXPECT_EQ(t.program.ListingKind, 0) << c.name;
+    EXPECT_EQ(ui::OpenWindowCount(t.program), 1) << c.name;
+    EXPECT_EQ(t.mem.KeysLeft(), 0u) << c.name;
+  }
+}
+
+TEST(PrintMenu, CountryListSortsByCountryOnceAndSetsTheFlags) {
+  MenuTest t;
+  t.program.SortedByStation = 1;
+  t.Run({kDown, kEnter, kEsc});
+  EXPECT_TRUE(t.sortingShown);
+  EXPECT_TRUE(InCountryOrder(t.program));
+  EXPECT_EQ(t.program.OrderName, "COUNTRY (QTH) ");
+  EXPECT_EQ(t.program.SortedByCountry, 1);
+  EXPECT_EQ(t.program.SortedByFrequency, 0);
+  EXPECT_EQ(t.program.SortedByStation, 0);
+
+  MenuTest again;
+  again.program.SortedByFrequency = 0;
+  again.program.SortedByCountry = 1;
+  const std::vector<std::string> before = again.program.StationTable;
+  again.Run({kDown, kEnter, kEsc});
+  EXPECT_FALSE(again.sortingShown);
+  EXPECT_EQ(again.program.StationTable, before);
+}
+
+TEST(PrintMenu, AddressListExplainsThatThereIsNothingToPrint) {
+  MenuTest t;
+  t.Run({kDown, kDown, kEnter, " "});
+  EXPECT_EQ(t.mem.printer, "");
+  EXPECT_EQ(t.pagesShown, "");
+  EXPECT_EQ(t.program.ListingKind, 0);
+  EXPECT_EQ(ui::OpenWindowCount(t.program), 1);
+  EXPECT_EQ(t.mem.KeysLeft(), 0u);
+}
+
+}  // namespace
+}  // namespace talvo
