@@ -7,6 +7,7 @@
 #include "app/screen_pieces.h"
 #include "data/tables.h"
 #include "display/help.h"
+#include "display/station_information.h"
 #include "ui/cp437.h"
 #include "ui/keyboard.h"
 #include "ui/text_output.h"
@@ -24,24 +25,27 @@ constexpr int16_t kTopListingRow = 8;
 constexpr int16_t kBottomListingRow = 20;
 constexpr int16_t kPageEntries = kBottomListingRow - kTopListingRow + 1;
 constexpr int16_t kFirstPageLastShown = kPageEntries;  // the first page is entries 1..13
-constexpr int kScreenWindows = 4;                      // title, column header, listing, FooterBar
+constexpr int kScreenWindows = 4;                      // the screen's windows, FooterBar included
+constexpr int16_t kStationInformation = 3;             // MainChoice of the Station Information mode
 
-// The browser's state while it runs.  Screen row r (8..20) shows entry
+// The browser's state while it runs.  Listing row r (8..20) shows entry
 // LastShown - 20 + r.
 struct Browser {
+  bool StationMode = false;  // Station Information (MainChoice 3), else General Display
   int16_t LastShown = kFirstPageLastShown;
   int16_t LastIndex = 0;  // highest entry that can be shown
-  int16_t AtTop = 0;      // the first page is on screen
-  int16_t AtEnd = 0;      // the page ending with LastIndex is on screen
+  int16_t AtTop = 0;      // the first page is on screen; General Display only
+  int16_t AtEnd = 0;      // the page ending with LastIndex is on screen; General Display only
+  int16_t HighlightRow = kTopListingRow;  // Station Information only
 };
 
 // General Display mode (MainChoice 1): pages of StationLines.  The end
 // marker, the table's last entry, is never shown.
 int16_t ListingLastIndex(const Program& p) { return int16_t(p.StationCount - 1); }
 
-// Draws the page ending with `lastShown`, whole, and notes whether it is the
-// first or the end page.  No page starts before entry 1; a table shorter than
-// a page leaves the rows past its last entry blank.
+// Draws the page ending with `lastShown`, whole; in General Display notes
+// whether it is the first or the end page.  No page starts before entry 1; a
+// table shorter than a page leaves the rows past its last entry blank.
 void ShowPage(Program& p, Browser& b, int lastShown) {
   b.LastShown = int16_t(std::max<int>(lastShown, kFirstPageLastShown));
   for (int16_t row = kTopListingRow; row <= kBottomListingRow; ++row) {
@@ -49,8 +53,12 @@ void ShowPage(Program& p, Browser& b, int lastShown) {
     if (index > b.LastIndex) break;
     p.CurrentRecord = int16_t(index);
     p.CurrentRow = row;
-    DrawListingRow(p, p.CurrentRecord, p.CurrentRow);
+    if (b.StationMode)
+      DrawStationRow(p, p.CurrentRecord, p.CurrentRow, b.HighlightRow);
+    else
+      DrawListingRow(p, p.CurrentRecord, p.CurrentRow);
   }
+  if (b.StationMode) return;  // this mode has no edge states
   b.AtTop = b.LastShown == kFirstPageLastShown;
   b.AtEnd = b.LastShown >= b.LastIndex;
 }
@@ -95,6 +103,53 @@ void ActOnListingKey(Program& p, Browser& b) {
     default:  // Esc, F2, F3, F4, F10
       break;
   }
+}
+
+// Station Information: the page ending with `lastShown`, with the station on
+// `highlightRow` highlighted and current.
+void ShowStationPage(Program& p, Browser& b, int lastShown, int16_t highlightRow) {
+  b.HighlightRow = highlightRow;
+  ShowPage(p, b, lastShown);
+  p.CurrentStation = int16_t(b.LastShown - kBottomListingRow + b.HighlightRow);
+}
+
+// The lowest row holding a station: row 20 unless the table ends above it.
+int16_t BottomStationRow(const Browser& b) {
+  return int16_t(std::min<int>(kBottomListingRow, b.LastIndex - b.LastShown + kBottomListingRow));
+}
+
+// Every movement key acts: Up and Down move the highlight within the page,
+// wrapping round; the paging keys highlight the new page's top row.  False
+// when the browser is to be left, after an F10 printout.
+bool ActOnStationKey(Program& p, Browser& b) {
+  switch (p.LastKey) {
+    case ui::kKeyHome:
+      ShowStationPage(p, b, kFirstPageLastShown, kTopListingRow);
+      break;
+    case ui::kKeyUp:
+      ShowStationPage(p, b, b.LastShown, b.HighlightRow == kTopListingRow ? BottomStationRow(b) : b.HighlightRow - 1);
+      break;
+    case ui::kKeyPgUp:
+      ShowStationPage(p, b, PageUpLastShown(b), kTopListingRow);
+      break;
+    case ui::kKeyEnd:
+      ShowStationPage(p, b, b.LastIndex, kTopListingRow);
+      break;
+    case ui::kKeyDown:
+      ShowStationPage(p, b, b.LastShown, b.HighlightRow >= BottomStationRow(b) ? kTopListingRow : b.HighlightRow + 1);
+      break;
+    case ui::kKeyPgDn:
+      ShowStationPage(p, b, std::min(b.LastShown + kPageEntries, int(b.LastIndex)), kTopListingRow);
+      break;
+    case ui::kKeyF1:
+      HelpMenu(p);
+      break;
+    case ui::kKeyF10:
+      return !PrintHighlightedStation(p);
+    default:  // Esc, F2, F3, F4
+      break;
+  }
+  return true;
 }
 
 // The only sign of the first and the end page.
@@ -144,19 +199,30 @@ void ListingHints(Program& p) {
                   {61, " for Help         "_cp, 112}});
 }
 
-// The browser of General Display (MainChoice 1).  The Station Information
-// screen's mode of it, with a highlighted row and F10, is another screen's.
+// General Display (MainChoice 1) pages through the StationTable; Station
+// Information (MainChoice 3) through the DetailTable's stations, one of them
+// highlighted, with its details drawn afresh before every key.
 void BrowseListing(Program& p) {
   Browser b;
-  b.LastIndex = ListingLastIndex(p);
+  b.StationMode = p.MainChoice == kStationInformation;
+  b.LastIndex = b.StationMode ? p.DetailCount : ListingLastIndex(p);
   p.CurrentStation = 1;
-  ShowPage(p, b, kFirstPageLastShown);
+  if (b.StationMode)
+    ShowStationPage(p, b, kFirstPageLastShown, kTopListingRow);
+  else
+    ShowPage(p, b, kFirstPageLastShown);
 
   for (;;) {
+    const bool notesOpen = b.StationMode && ShowStationDetails(p);
     ui::WaitKey(p);
+    if (notesOpen) CloseWindow(p, 0);  // whatever the key: help and F10 open over the bare screen
     if (p.LastKey == ui::kKeySpace) break;
-    ActOnListingKey(p, b);
-    if (p.LastKey != ui::kKeyEsc && (b.AtTop == 1 || b.AtEnd == 1)) EdgeNotice(p, b);
+    if (b.StationMode) {
+      if (!ActOnStationKey(p, b)) break;
+    } else {
+      ActOnListingKey(p, b);
+      if (p.LastKey != ui::kKeyEsc && (b.AtTop == 1 || b.AtEnd == 1)) EdgeNotice(p, b);
+    }
     ui::FlushKeys(p);  // keys typed during the redraw or the notice are lost
   }
   LeaveBrowser(p);

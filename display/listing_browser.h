@@ -1,5 +1,6 @@
 // The listing browser: a page of 13 entries inside a framed window, moved with
-// the cursor keys, and the General Display screen around it.
+// the cursor keys, and the General Display screen around it.  The Station
+// Information screen browses its stations with it too.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,9 @@ namespace talvo {
 // Entered with the main menu's TitleBox as the top window; closes it.
 void ShowListingScreen(Program& p);
 
-// The browser loop, until Space; returns with the screen's four windows
-// closed and rows 2-23 blanked.
+// The browser loop in the mode MainChoice names (1 General Display, 3 Station
+// Information), until Space or a finished F10 printout; returns with the
+// screen's four windows (and a PRINTING window) closed and rows 2-23 blanked.
 void BrowseListing(Program& p);
 
 // StationTable entry `index` as one listing line on screen row `row` (8-20);

@@ -1,12 +1,166 @@
 #include "display/station_information.h"
 
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "app/screen_pieces.h"
+#include "display/listing_browser.h"
+#include "print/page_layout.h"
+#include "print/printer_dialog.h"
+#include "print/transmission_details.h"
 #include "ui/cp437.h"
+#include "ui/keyboard.h"
+#include "ui/text_output.h"
+#include "ui/windows.h"
 
 namespace talvo {
 
-// The station information screen is not built yet: nothing to open or close.
-void StationInformation(Program&) {}
+namespace {
+
+using ui::OpenWindow;
+using ui::PutText;
+
+constexpr int16_t kStationInformationChoice = 3;  // MainChoice of this screen
+constexpr int kNameLength = 25;
+
+struct ScheduleRow {
+  std::string_view label;
+  int16_t row;  // where the label stands and the schedule text starts
+};
+
+// DetailTable lines 2-8.  SST PROG has a single row: a second row of it is
+// overwritten by SAT PICT.
+constexpr std::array<ScheduleRow, 7> kScheduleRows = {{{"SFC ANAL    :", 3},
+                                                       {"SFC PROG    :", 5},
+                                                       {"500hPa ANAL :", 7},
+                                                       {"500hPa PROG :", 9},
+                                                       {"SST PROG    :", 11},
+                                                       {"SAT PICT    :", 12},
+                                                       {"TROP WNG    :", 14}}};
+
+constexpr int16_t kLabelColumn = 34;
+constexpr int16_t kScheduleColumn = 48;
+constexpr int16_t kScheduleWidth = 32;
+
+// The window that stands for the schedule of a station that has none.
+struct NotesWindow {
+  std::string_view marker;  // the whole of DetailTable line 2
+  int16_t row, column, height, width;
+  int16_t textRow, textColumn;
+  std::vector<std::string_view> lines;
+};
+
+// In the order they are tested.
+const std::array<NotesWindow, 5>& Notes() {
+  static const std::array<NotesWindow, 5> notes = {{
+      {"#", 7, 51, 2, 21, 8, 53, {"NO DATA AVAILABLE"}},
+      {"&",
+       3,
+       34,
+       12,
+       42,
+       4,
+       36,
+       {"Contents of this broadcast is dictated", "by the needs of the U.S. Air Force and",
+        "due to military requirements at time  ", "encrypted.                            ",
+        "This broadcast is designed as a       ", "contingency and exercise communication",
+        "system.                               ", "Broadcast provides, when operational a",
+        "continuous broadcast of weather fax   ", "(USB) and alphanumeric data (LSB).    "}},
+      {"*",
+       6,
+       48,
+       7,
+       29,
+       7,
+       50,
+       {"Contents of this broadcast", "is dictated by the needs  ", "of the German Air Force,  ",
+        "so a fixed schedule is    ", "currently NOT available.  "}},
+      {"%",
+       6,
+       48,
+       7,
+       29,
+       7,
+       50,
+       {"Contents of this broadcast", "is solely for aviation    ", "interest and is not listed",
+        "here because NO surface   ", "data is transmitted.      "}},
+      {"!", 6, 53, 6, 18, 7, 55, {"Station is NOT", "transmitting  ", "any of the    ", "listed data.  "}},
+  }};
+  return notes;
+}
+
+void OpenNotesWindow(Program& p, const NotesWindow& notes) {
+  OpenWindow(p, notes.row, notes.column, notes.height, notes.width, 127, 2, 2, 0);
+  int16_t row = notes.textRow;
+  for (std::string_view line : notes.lines) PutText(p, row++, notes.textColumn, line, 112);
+}
+
+void StationScreen(Program& p) {
+  OpenWindow(p, 1, 2, 16, 29, 127, 2, 0, 0);
+  PutText(p, 2, 4, "STATION", 127);
+  PutText(p, 2, 12, std::string(18, "─"_cp[0]), 112);
+
+  OpenWindow(p, 1, 32, 16, 48, 127, 2, 0, 0);
+  PutText(p, 2, kLabelColumn, std::string(30, "─"_cp[0]), 112);
+  PutText(p, 2, 65, "TRANSMISSIONS", 127);
+  for (const ScheduleRow& s : kScheduleRows) PutText(p, s.row, kLabelColumn, s.label, 127);
+
+  OpenWindow(p, 17, 2, 5, 78, 127, 2, 0, 0);
+  PutText(p, 18, 4, "ADDRESS: ", 127);
+
+  FooterBar(p);
+  StationHints(p);
+}
+
+}  // namespace
+
+void StationInformation(Program& p) {
+  StationScreen(p);
+  p.MainChoice = kStationInformationChoice;
+  BrowseListing(p);
+}
+
+void DrawStationRow(Program& p, int16_t index, int16_t row, int16_t highlightRow) {
+  std::string name = p.DetailTable[index][1];
+  name.resize(kNameLength, ' ');
+  PutText(p, int16_t(row - 5), 3, " " + name + " ", row == highlightRow ? 15 : 112);
+}
+
+bool ShowStationDetails(Program& p) {
+  const auto& station = p.DetailTable[p.CurrentStation];
+
+  // The address area stays blank: the data holds no station addresses.
+  for (int16_t row = 18; row <= 20; ++row) PutText(p, row, 13, std::string(65, ' '), 127);
+  for (int16_t row = 3; row <= 15; ++row) PutText(p, row, 47, std::string(kScheduleWidth, ' '), 127);
+
+  for (const NotesWindow& notes : Notes()) {
+    if (station[2] == notes.marker) {
+      OpenNotesWindow(p, notes);
+      return true;
+    }
+  }
+  for (std::size_t i = 0; i < kScheduleRows.size(); ++i)
+    WrapText(p, station[2 + i], kScheduleWidth, kScheduleRows[i].row, kScheduleColumn);
+  return false;
+}
+
+bool PrintHighlightedStation(Program& p) {
+  // The key-hint line gives way to the program's title while the question is up.
+  const std::string title = " TALVO v1.2 - " + p.CaptionLine;
+  ClearRows(p, 23, 23);
+  PutText(p, 23, CenterColumn(41, int(title.size())), title, 127);
+
+  p.FromStationScreen = 1;
+  p.PageCountText = " 1";
+  PrinterReadyDialog(p);  // on Esc it puts StationHints back
+  p.FromStationScreen = 0;
+  if (p.LastKey == ui::kKeyEsc) return false;
+
+  PrintStationData(p);
+  return true;
+}
 
 void StationHints(Program& p) {
   ClearRows(p, 23, 23);

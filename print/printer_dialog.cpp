@@ -38,7 +38,7 @@ void OpenPrintingWindow(Program& p, PrintingForm form) {
     int16_t row, column, width, printingColumn, labelColumn;
     std::string label;
   };
-  Layout l;
+  Layout l{};
   switch (form) {
     case PrintingForm::CompleteListing: {
       const int width = int(p.OrderName.size()) + 28;

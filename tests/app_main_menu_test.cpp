@@ -71,7 +71,8 @@ TEST(MainMenu, EveryEntryComesBackToTheFirstEntryWithTitleAndFooter) {
     t.AddDataFile();
     for (int i = 1; i < entry; ++i) t.mem.TypeAt(kMenuTime, MemoryConsole::Extended(ui::kKeyDown));
     t.mem.TypeAt(kMenuTime, "\r");
-    if (entry != 3) t.mem.TypeAt(kMenuTime + 1, "\x1b");  // leaves the sort-order, print or maps menu
+    // What leaves the entry: Esc in the sort-order, print or maps menu; Space on the station screen.
+    t.mem.TypeAt(kMenuTime + 1, entry == 3 ? " " : "\x1b");
     int windows = -1;
     uint8_t first = 0, chosen = 0;
     int hook = t.mem.InstallTickHook([&] {
