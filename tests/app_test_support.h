@@ -2,6 +2,7 @@
 // small data file of its own.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,15 @@ inline std::string Repeat(const std::string& s, int n) {
   for (int i = 0; i < n; ++i) out += s;
   return out;
 }
+
+// Calls `each` on every timer tick while it lives.
+struct EveryTick {
+  EveryTick(ui::MemoryConsole& mem, std::function<void()> each)
+      : mem(mem), id(mem.InstallTickHook(std::move(each))) {}
+  ~EveryTick() { mem.RemoveTickHook(id); }
+  ui::MemoryConsole& mem;
+  int id;
+};
 
 // Takes one picture of the screen the first time the virtual clock passes `at`
 // seconds (pauses run the tick hooks, so this sees what a pause shows).

@@ -25,6 +25,7 @@ namespace talvo {
 namespace {
 
 using testing::Repeat;
+using testing::EveryTick;
 using testing::Snapshot;
 using ui::MemoryConsole;
 
@@ -47,14 +48,6 @@ std::string IndexedLine(int index, const std::string& name = "", const std::stri
   return Padded(name.empty() ? "Station " + std::to_string(index) : name, 25) + "D  TT001" + qrg + "0000-2400 " + pw +
          "120/576";
 }
-
-// Calls `each` on every timer tick while it lives.
-struct EveryTick {
-  EveryTick(MemoryConsole& mem, std::function<void()> each) : mem(mem), id(mem.InstallTickHook(std::move(each))) {}
-  ~EveryTick() { mem.RemoveTickHook(id); }
-  MemoryConsole& mem;
-  int id;
-};
 
 // A program in General Display as the sort-order menu leaves it for the
 // listing screen: the base window and the main menu's TitleBox open.

@@ -22,20 +22,13 @@ namespace talvo {
 namespace {
 
 using testing::Repeat;
+using testing::EveryTick;
 using testing::Snapshot;
 using ui::MemoryConsole;
 
 constexpr TableSizes kSizes{253, 86};
 
 std::string Down() { return MemoryConsole::Extended(ui::kKeyDown); }
-
-// Calls `each` on every timer tick while it lives.
-struct EveryTick {
-  EveryTick(MemoryConsole& mem, std::function<void()> each) : mem(mem), id(mem.InstallTickHook(std::move(each))) {}
-  ~EveryTick() { mem.RemoveTickHook(id); }
-  MemoryConsole& mem;
-  int id;
-};
 
 // The attributes of some cells, taken the first time the clock passes `at`.
 struct AttributesAt {

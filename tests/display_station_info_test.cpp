@@ -22,6 +22,7 @@ namespace talvo {
 namespace {
 
 using testing::Repeat;
+using testing::EveryTick;
 using testing::Snapshot;
 using ui::MemoryConsole;
 
@@ -39,14 +40,6 @@ std::string Padded(std::string text, std::size_t width) {
   text.resize(width, ' ');
   return text;
 }
-
-// Calls `each` on every timer tick while it lives.
-struct EveryTick {
-  EveryTick(MemoryConsole& mem, std::function<void()> each) : mem(mem), id(mem.InstallTickHook(std::move(each))) {}
-  ~EveryTick() { mem.RemoveTickHook(id); }
-  MemoryConsole& mem;
-  int id;
-};
 
 // A program with the fixture's tables, as the main menu leaves it for
 // Station Information: the base window open, rows 7-20 blank, LastKey and
