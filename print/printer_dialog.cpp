@@ -42,8 +42,12 @@ void OpenPrintingWindow(Program& p, PrintingForm form) {
   switch (form) {
     case PrintingForm::CompleteListing: {
       const int width = int(p.OrderName.size()) + 28;
-      l = {11, CenterColumn(41, width), int16_t(width), CenterColumn(43, width), CenterColumn(52, width),
-           " data in " + p.OrderName + "order "};
+      const int16_t printing = CenterColumn(43, width);
+      // The label follows " PRINTING": 52 - W/2 for the even W of the frequency
+      // and country orders; rounded on its own, the odd W of the station and
+      // callsign orders would put it over the "G".
+      const int16_t label = int16_t(printing + 9);
+      l = {11, CenterColumn(41, width), int16_t(width), printing, label, " data in " + p.OrderName + "order "};
       break;
     }
     case PrintingForm::CountryList:

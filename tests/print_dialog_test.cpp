@@ -127,6 +127,8 @@ TEST(PrintingWindow, EachFormAtItsPlace) {
   const std::vector<Case> cases = {
       {PrintingForm::CompleteListing, "FREQUENCY (QRG) ", 12, 21, 30, 19, 19 + 43, " data in FREQUENCY (QRG) order "},
       {PrintingForm::CompleteListing, "COUNTRY (QTH) ", 12, 22, 31, 20, 20 + 41, " data in COUNTRY (QTH) order "},
+      {PrintingForm::CompleteListing, "STATION (NAME) ", 12, 22, 31, 20, 20 + 42, " data in STATION (NAME) order "},
+      {PrintingForm::CompleteListing, "CALLSIGN (QRA) ", 12, 22, 31, 20, 20 + 42, " data in CALLSIGN (QRA) order "},
       {PrintingForm::CountryList, "", 12, 24, 33, 22, 22 + 38, " ITU Country/Station List "},
       {PrintingForm::TransmissionInfo, "", 12, 23, 32, 21, 21 + 40, " Stations Transmission Info "},
       {PrintingForm::StationData, "", 8, 51, 60, 49, 49 + 25, " Station Info "},
