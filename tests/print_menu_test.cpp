@@ -8,6 +8,7 @@
 #include "app/screen_pieces.h"
 #include "data/tables.h"
 #include "print/print_listings.h"
+#include "tests/app_test_support.h"
 #include "tests/fixtures/station_fixture.h"
 #include "ui/keyboard.h"
 #include "ui/memory_console.h"
@@ -67,6 +68,30 @@ bool InCountryOrder(const Program& p) {
   for (int i = 2; i <= p.StationCount; ++i)
     if (p.StationTable[i].substr(25, 3) < p.StationTable[i - 1].substr(25, 3)) return false;
   return true;
+}
+
+// The menu with the sub-menu key hints, then the dialog; a key typed just
+// before the dialog is thrown away, not refused.
+TEST(PrintMenu, MenuAndDialogOnScreen) {
+  MenuTest t;
+  testing::Snapshot menu(t.mem, 5), dialog(t.mem, 45);
+  t.mem.TypeAt(40, "x");  // with the Enter that opens the dialog
+  t.Run({kDown, kDown, kDown, kEnter, kEsc});
+  ASSERT_TRUE(menu.Taken() && dialog.Taken());
+  EXPECT_EQ(menu.Text(9, 25, 32), "╒" + testing::Repeat("═", 30) + "╕");
+  EXPECT_EQ(menu.Text(10, 25, 32), "│       ◄ PRINT MENU ►         │");
+  EXPECT_EQ(menu.Text(12, 26, 30), "  Complete Sorted Listing     ");
+  EXPECT_EQ(menu.Text(15, 26, 30), "  Stations Transmission Info  ");
+  EXPECT_EQ(menu.Text(16, 25, 32), "╘" + testing::Repeat("═", 30) + "╛");
+  EXPECT_EQ(menu.Text(23, 4, 75), "Use ↑ & ↓ keys to select and press <Enter> or press <Esc> for the Main Menu");
+
+  EXPECT_EQ(dialog.Text(9, 15, 51), "╔" + testing::Repeat("═", 49) + "╗");
+  EXPECT_EQ(dialog.Text(15, 15, 51), "╚" + testing::Repeat("═", 49) + "╝");
+  EXPECT_EQ(dialog.Text(10, 18, 45), "Make sure that your printer is READY FOR USE;");
+  EXPECT_EQ(dialog.Text(12, 18, 45), "or press <Esc> to go back to the Main Menu...");
+  EXPECT_EQ(dialog.Text(14, 19, 42), " Number of pages that will be printed : 24");
+  EXPECT_EQ(t.mem.beeps, 0);
+  EXPECT_EQ(t.mem.printer, "");
 }
 
 TEST(PrintMenu, EscPrintsNothingAndClosesBothWindows) {
