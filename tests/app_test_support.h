@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "data/data_file.h"
+#include "data/tables.h"
 #include "data/program.h"
 #include "ui/cp437.h"
+#include "tests/fixtures/station_fixture.h"
 #include "ui/memory_console.h"
 
 namespace talvo::testing {
@@ -44,6 +46,19 @@ inline std::string ScrambledFile(const std::vector<std::string>& plain) {
     file += line + "\r\n";
   }
   return file;
+}
+
+// The fixture's tables, banner and caption, as start-up would load them from
+// its data file.
+inline void LoadFixture(Program& p) {
+  CreateTables(p);
+  const std::vector<std::string> lines = fixture::StationFixture(p.sizes.stations, p.sizes.details);
+  const DataFileLayout layout = LayoutOf(p.sizes);
+  for (int i = 1; i <= p.StationCount; ++i) p.StationTable[i] = lines[i - 1];
+  p.BannerLine = lines[layout.bannerLine - 1];
+  p.CaptionLine = lines[layout.captionLine - 1];
+  for (int k = 1; k <= p.DetailCount; ++k)
+    for (int j = 1; j <= kDetailLines; ++j) p.DetailTable[k][j] = lines[layout.DetailLine(k, j) - 1];
 }
 
 struct TestProgram {

@@ -60,10 +60,7 @@ struct ListingTest {
     BaseWindow(program);
     TitleBox(program);
   }
-  void UseFixture() {
-    const std::vector<std::string> lines = fixture::StationFixture(program.sizes.stations, program.sizes.details);
-    for (int i = 1; i <= program.StationCount; ++i) program.StationTable[i] = lines[i - 1];
-  }
+  void UseFixture() { testing::LoadFixture(program); }
   Program program;
   MemoryConsole& mem;
 };

@@ -53,9 +53,7 @@ std::vector<std::string> Placing(const Program& p) {
 // (frequency) order, as the main menu loop leaves it on its first pass.
 struct MenuTest {
   MenuTest() : program(std::make_unique<MemoryConsole>(), kSizes), mem(program.ConsoleAs<MemoryConsole>()) {
-    CreateTables(program);
-    const std::vector<std::string> lines = fixture::StationFixture(kSizes.stations, kSizes.details);
-    for (int i = 1; i <= program.StationCount; ++i) program.StationTable[i] = lines[i - 1];
+    testing::LoadFixture(program);
     program.SortedByFrequency = 1;
     program.MainChoice = 1;
     BaseWindow(program);

@@ -47,14 +47,7 @@ std::string Padded(std::string text, std::size_t width) {
 struct StationTest {
   explicit StationTest(TableSizes sizes = kSizes)
       : program(std::make_unique<MemoryConsole>(), sizes), mem(program.ConsoleAs<MemoryConsole>()) {
-    CreateTables(program);
-    const std::vector<std::string> lines = fixture::StationFixture(sizes.stations, sizes.details);
-    for (int i = 1; i <= program.StationCount; ++i) program.StationTable[i] = lines[i - 1];
-    program.BannerLine = fixture::kBanner;
-    program.CaptionLine = fixture::kCaption;
-    for (int k = 1; k <= program.DetailCount; ++k)
-      for (int j = 1; j <= kDetailLines; ++j)
-        program.DetailTable[k][j] = lines[program.StationCount + 2 + (k - 1) * kDetailLines + (j - 1)];
+    testing::LoadFixture(program);
     program.MainChoice = 3;
     BaseWindow(program);
     ClearRows(program, 7, 20);

@@ -10,6 +10,7 @@
 #include "data/tables.h"
 #include "print/listings.h"
 #include "print/printer_dialog.h"
+#include "tests/app_test_support.h"
 #include "tests/fixtures/station_fixture.h"
 #include "ui/cp437.h"
 #include "ui/memory_console.h"
@@ -59,14 +60,8 @@ std::string Line(const std::string& name, const std::string& qth, const std::str
 struct ListingTest {
   explicit ListingTest(int16_t kind, TableSizes sizes = kSizes)
       : program(std::make_unique<MemoryConsole>(), sizes), mem(program.ConsoleAs<MemoryConsole>()) {
-    CreateTables(program);
+    testing::LoadFixture(program);
     FillAbbreviationTable(program);
-    const std::vector<std::string> lines = fixture::StationFixture(sizes.stations, sizes.details);
-    for (int i = 1; i <= program.StationCount; ++i) program.StationTable[i] = lines[i - 1];
-    program.CaptionLine = lines[std::size_t(sizes.stations) + 1];
-    for (int k = 1; k <= program.DetailCount; ++k)
-      for (int j = 1; j <= kDetailLines; ++j)
-        program.DetailTable[k][j] = lines[std::size_t(sizes.stations + 2 + (k - 1) * kDetailLines + j - 1)];
     program.ListingKind = kind;
     program.FirstHeaderDone = 1;
     BaseWindow(program);
