@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/screen_pieces.h"
+#include "data/tables.h"
 #include "display/listing_browser.h"
 #include "print/page_layout.h"
 #include "print/printer_dialog.h"
@@ -23,7 +24,6 @@ using ui::OpenWindow;
 using ui::PutText;
 
 constexpr int16_t kStationInformationChoice = 3;  // MainChoice of this screen
-constexpr int kNameLength = 25;
 
 struct ScheduleRow {
   std::string_view label;
@@ -123,9 +123,8 @@ void StationInformation(Program& p) {
 }
 
 void DrawStationRow(Program& p, int16_t index, int16_t row, int16_t highlightRow) {
-  std::string name = p.DetailTable[index][1];
-  name.resize(kNameLength, ' ');
-  PutText(p, int16_t(row - 5), 3, " " + name + " ", row == highlightRow ? 15 : 112);
+  // A name over 25 characters ends the run: it cannot be filled up to 25.
+  PutText(p, int16_t(row - 5), 3, " " + PaddedStationName(p, index) + " ", row == highlightRow ? 15 : 112);
 }
 
 bool ShowStationDetails(Program& p) {

@@ -211,6 +211,19 @@ TEST(StationScreen, WindowsTextsAndTheFirstStation) {
     EXPECT_EQ(colours[i], cells[i].attribute) << "row " << cells[i].row << " column " << cells[i].column;
 }
 
+// A station name too long for its 25 columns ends the run with a clear message
+// instead of being cut.
+TEST(StationScreen, ANameOver25CharactersEndsTheRun) {
+  StationTest t;
+  t.program.DetailTable[2][1] = std::string(26, 'N');
+  try {
+    StationInformation(t.program);
+    FAIL() << "a 26-character name was drawn";
+  } catch (const ui::FatalErrorRaised& e) {
+    EXPECT_NE(std::string(e.what()).find("longer than 25 characters"), std::string::npos) << e.what();
+  }
+}
+
 TEST(StationPaging, PagesDownAndUp) {
   ExpectJourney("paging down", {{kPgDn, 14, 8},
                                 {kPgDn, 27, 8},
