@@ -12,6 +12,7 @@
 #include "print/printer_dialog.h"
 #include "tests/app_test_support.h"
 #include "tests/fixtures/station_fixture.h"
+#include "tests/printout_support.h"
 #include "ui/cp437.h"
 #include "ui/memory_console.h"
 #include "ui/windows.h"
@@ -23,18 +24,7 @@ using ui::MemoryConsole;
 
 constexpr TableSizes kSizes{253, 86};
 
-std::vector<std::string> PrintedLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", from)) != std::string::npos; from = end + 2) {
-    std::string line = bytes.substr(from, end - from);
-    const bool formFeed = line.ends_with('\f');
-    if (formFeed) line.pop_back();
-    lines.push_back(cp437::ToUtf8(line) + (formFeed ? "\f" : ""));
-  }
-  EXPECT_EQ(from, bytes.size()) << "bytes after the last line end";
-  return lines;
-}
+using testing::PrintedLines;
 
 // The printout cut into pages at the form feeds.
 std::vector<std::vector<std::string>> Pages(const std::string& bytes) {

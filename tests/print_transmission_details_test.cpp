@@ -10,6 +10,7 @@
 #include "app/screen_pieces.h"
 #include "data/tables.h"
 #include "print/transmission_details.h"
+#include "tests/printout_support.h"
 #include "ui/cp437.h"
 #include "ui/memory_console.h"
 #include "ui/windows.h"
@@ -19,18 +20,7 @@ namespace {
 
 using ui::MemoryConsole;
 
-std::vector<std::string> PrintedLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", from)) != std::string::npos; from = end + 2) {
-    std::string line = bytes.substr(from, end - from);
-    const bool formFeed = line.ends_with('\f');
-    if (formFeed) line.pop_back();
-    lines.push_back(cp437::ToUtf8(line) + (formFeed ? "\f" : ""));
-  }
-  EXPECT_EQ(from, bytes.size()) << "bytes after the last line end";
-  return lines;
-}
+using testing::PrintedLines;
 
 std::string Line(const std::string& name, const std::string& qth, const std::string& qra, const std::string& qrg,
                  const std::string& tx, const std::string& pw, const std::string& rpm) {
