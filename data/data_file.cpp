@@ -16,13 +16,13 @@ static_assert((TALVO_DESCRAMBLE_MASK & 0x80) != 0 && TALVO_DESCRAMBLE_MASK <= 0x
 
 void OpenDataFile(Program& p) {
   std::string error;
-  if (!p.console.OpenTextFile(kDataFileName, &error))
-    p.console.FatalError(std::string(kDataFileName) + ": cannot open: " + error);
+  if (!p.console.OpenTextFile(p.DataFilePath, &error))
+    p.console.FatalError(p.DataFilePath + ": cannot open: " + error);
 }
 
 void FileEnded(Program& p, int expectedLine, const char* pass) {
   p.console.CloseTextFile();
-  p.console.FatalError(std::string(kDataFileName) + ": the file ends before line " + std::to_string(expectedLine) +
+  p.console.FatalError(p.DataFilePath + ": the file ends before line " + std::to_string(expectedLine) +
                        " (" + pass + " pass; a data file has " +
                        std::to_string(LayoutOf(p.sizes).totalLines) + " lines)");
 }

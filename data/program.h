@@ -45,6 +45,9 @@ struct Program : ui::Toolkit {
   std::vector<std::array<std::string, kDetailLines + 1>> DetailTable;  // 0 .. DetailCount x 0 .. 10
   std::array<std::string, 11> AbbreviationTable;
 
+  // Where the data file is read from; the address file sits beside it.
+  std::string DataFilePath = "TALVO.DAT";
+
   // From the data file.
   std::string ScrambleKey;
   std::string BannerLine;
