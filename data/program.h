@@ -48,6 +48,12 @@ struct Program : ui::Toolkit {
   // Where the data file is read from; the address file sits beside it.
   std::string DataFilePath = "TALVO.DAT";
 
+  // From the address file (data/address_file.h), read after the tables:
+  // 0 .. DetailCount, entry 0 empty, "-" for an address not known.
+  // AddressFileFound is 0 when there is no address file.
+  std::vector<std::string> AddressTable;
+  int16_t AddressFileFound = 0;
+
   // From the data file.
   std::string ScrambleKey;
   std::string BannerLine;

@@ -1,0 +1,55 @@
+// The address file TALVO.ADR: the postal address of the organisation behind
+// each station, kept beside the data file and stored the same way (every line
+// scrambled with the data file's key, ended by CR LF).
+//
+// Layout: two lines for each station, in DetailTable order.  Line 2k-1 is the
+// name of station k exactly as DetailTable line 1 (it keeps the two files
+// aligned), line 2k its address as one text, the postal lines separated by
+// "; ", or "-" when the address is not known.  Lines after 2 x DetailCount
+// are ignored.  Plain lines are 7-bit text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/data_check.h"
+#include "data/program.h"
+
+namespace talvo {
+
+inline constexpr const char* kAddressFileName = "TALVO.ADR";
+inline constexpr std::string_view kUnknownAddress = "-";
+
+// The address file's path: TALVO.ADR in the data file's directory.
+std::string AddressFilePath(const Program& p);
+
+// Fills AddressTable 0 .. DetailCount and sets AddressFileFound.  Needs the
+// tables loaded and no text file open.  A missing file leaves every address
+// unknown; a malformed one (too short, or a name line that is not the
+// station's name) ends the run through FatalError naming the file and line.
+void LoadAddressFile(Program& p);
+
+// Whether an AddressTable entry holds an address ("-" and "" do not).
+bool AddressKnown(std::string_view address);
+
+// The address's postal lines: the text split at each "; ".
+std::vector<std::string> PostalLines(std::string_view address);
+
+// For the data tool.  stationNames: DetailTable line 1 of stations 1 .. N in
+// order (names[0] is station 1).  Findings are by address file line.
+std::vector<Finding> CheckPlainAddressLines(const std::vector<std::string>& plainLines,
+                                            const std::vector<std::string>& stationNames);
+std::vector<Finding> CheckStoredAddressLines(const std::vector<std::string>& storedLines,
+                                             const std::vector<std::string>& stationNames);
+
+// The station names (names[0] is station 1) of a data file given as plain
+// lines in data-file order; a name past the file's end is empty.
+std::vector<std::string> StationNamesOf(const std::vector<std::string>& plainDataLines, TableSizes sizes = {});
+
+// The plain lines of an address file: each station's name, then its address
+// ("-" for an empty one).  Pack them with PackedFile (data/data_codec.h).
+std::vector<std::string> PlainAddressLines(const std::vector<std::string>& stationNames,
+                                           const std::vector<std::string>& addresses);
+
+}  // namespace talvo
