@@ -26,7 +26,7 @@ void SortGroups(Program& p, int runStart, int runLength, int sortStart, int sort
 
 // Orders the whole StationTable by SortKeys under the SORTING window: the
 // primary key, then runs of equal primary key by the secondary key, and for
-// SortOrder 4 runs of equal secondary key by frequency.  The order flags are
+// SortOrder 3 and 4 runs of equal secondary key by frequency.  The order flags are
 // the caller's business.
 void SortStationTable(Program& p);
 

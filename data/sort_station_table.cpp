@@ -35,8 +35,9 @@ void SortStationTable(Program& p) {
   OpenProgressWindow(p);
   QSORT(p.StationTable, keys.primaryStart, keys.primaryLength, 1, p.StationCount);
   SortGroups(p, keys.primaryStart, keys.primaryLength, keys.secondaryStart, keys.secondaryLength);
-  if (p.SortOrder == 4) SortGroups(p, keys.secondaryStart, keys.secondaryLength, StationColumns::kQrgStart,
-                                        StationColumns::kQrgLength);
+  // A station's frequencies ascend within its country, and within its callsign.
+  if (p.SortOrder == 4 || p.SortOrder == 3)
+    SortGroups(p, keys.secondaryStart, keys.secondaryLength, StationColumns::kQrgStart, StationColumns::kQrgLength);
   ui::PauseSeconds(p, 1);
   ui::CloseWindow(p, 0);
 }

@@ -147,6 +147,21 @@ TEST(SortStationTable, CountryOrderWithoutTheThirdPassLeavesThemAsPassTwoDoes) {
   EXPECT_EQ(p->StationTable, Table({in[0], in[3], in[2], in[1], in[4]}));
 }
 
+// One station under one callsign on three frequencies: they come out ascending.
+TEST(SortStationTable, CallsignOrderPutsEachStationsFrequenciesInOrder) {
+  const V in = {Line("B", "D", " 6000.0"), Line("A", "G", " 4000.0"), Line("B", "D", " 3000.0"),
+                Line("B", "D", " 5000.0"), Line("~END", "ZZZ", "99999.9")};
+  for (V& order : std::vector<V>{in, {in[3], in[1], in[0], in[2], in[4]}}) {
+    auto p = ProgramWith(order);
+    p->SortOrder = 3;
+    p->OrderName = "CALLSIGN (QRA) ";
+    p->SortKeys = {29, 5, 1, 25};
+    SortStationTable(*p);
+    // Every line has the callsign TT001: the name decides, then the frequency.
+    EXPECT_EQ(p->StationTable, Table({in[1], in[2], in[3], in[0], in[4]}));
+  }
+}
+
 TEST(SortStationTable, RunsOfTheSecondaryPassIncludeTheLastEntry) {
   // Equal QRG in the last three entries, which pass 1 leaves as Nor, Kil,
   // Bram: they end in station-name order.
@@ -167,8 +182,8 @@ V Shuffled(V lines, unsigned seed) {
 }
 
 TEST(SortStationTable, FixtureSortsBackIntoItsStoredFrequencyOrder) {
-  const V fixture = fixture::StationFixture(TALVO_STATION_COUNT, TALVO_DETAIL_COUNT);
-  const V stored(fixture.begin(), fixture.begin() + TALVO_STATION_COUNT);
+  const V fixture = fixture::StationFixture(fixture::kFixtureStationLines, fixture::kFixtureStations);
+  const V stored(fixture.begin(), fixture.begin() + fixture::kFixtureStationLines);
   auto p = ProgramWith(Shuffled(stored, 3));
   p->SortOrder = 1;
   p->SortKeys = {34, 7, 1, 25};

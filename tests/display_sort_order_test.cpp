@@ -131,7 +131,7 @@ TEST(SortOrderMenu, SortsOnlyIntoAnOrderTheTableIsNotInAndNamesIt) {
   const Before byFrequency = ByColumns({{34, 7}, {1, 25}});
   const Before byCountry = ByColumns({{26, 3}, {1, 25}, {34, 7}});
   const Before byStation = ByColumns({{1, 25}, {34, 7}});
-  const Before byCallsign = ByColumns({{29, 5}, {1, 25}});
+  const Before byCallsign = ByColumns({{29, 5}, {1, 25}, {34, 7}});
   const std::vector<Step> steps = {
       {"FREQUENCY right after start-up", 0, 1, false, "FREQUENCY (QRG) ", byFrequency},
       {"COUNTRY", 3, 4, true, "COUNTRY (QTH) ", byCountry},
