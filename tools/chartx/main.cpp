@@ -1,7 +1,5 @@
-// chartx: shows a received fax chart on the terminal until a key is pressed.
-// The chart is a PBM or PGM image (what fax decoders save), named by
-// TALVO_CHART or else SAMPLE.PGM in the current directory.
-#include <fcntl.h>
+// chartx: shows the sample surface forecast chart on the whole terminal until
+// a key is pressed, or writes it as a PNG file.
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -10,103 +8,156 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "chart_image.h"
+#include "png.h"
+#include "sample_chart.h"
+#include "terminal_picture.h"
 
 namespace {
 
-termios savedModes;
+constexpr char kUsage[] =
+    "usage: chartx              show the sample weather chart until a key is pressed\n"
+    "       chartx --png FILE   write the chart as a PNG image\n"
+    "       chartx --help | --version\n";
 
-void Write(const std::string& s) {
-  std::size_t done = 0;
-  while (done < s.size()) {
-    ssize_t n = write(STDOUT_FILENO, s.data() + done, s.size() - done);
-    if (n <= 0 && errno != EINTR) return;
-    if (n > 0) done += std::size_t(n);
+// The terminal's modes as chartx found them, and a resize noticed: the only
+// state the signal handlers may reach.
+termios savedModes;
+volatile std::sig_atomic_t resized = 0;
+
+void Write(std::string_view s) {
+  while (!s.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, s.data(), s.size());
+    if (n < 0 && errno != EINTR) return;
+    if (n > 0) s.remove_prefix(std::size_t(n));
   }
 }
 
+constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l";
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[2J\x1b[?25h\x1b[?1049l";
 
-void Restore() {
+void GiveTerminalBack() {
   Write(kLeaveScreen);
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedModes);
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+  tcflush(STDIN_FILENO, TCIFLUSH);  // the rest of a key's sequence is not for the shell
 }
 
-// Gives the terminal back before the signal ends the viewer.
-void OnSignal(int signal) {
+// Only async-signal-safe calls: the terminal back, then the signal's own end.
+void OnEndSignal(int signal) {
   (void)!write(STDOUT_FILENO, kLeaveScreen, sizeof kLeaveScreen - 1);
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedModes);
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
   std::signal(signal, SIG_DFL);
   raise(signal);
 }
 
-std::string ChartFile() {
-  const char* named = std::getenv("TALVO_CHART");
-  return named && *named ? named : "SAMPLE.PGM";
+void OnResize(int) { resized = 1; }
+
+void Catch(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
 }
 
-std::optional<std::string> ReadAll(const std::string& name, std::string& error) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// Centred in `width` columns (the text is plain ASCII).
-std::string Centred(const std::string& text, int width) {
-  int pad = std::max(0, (width - int(text.size())) / 2);
-  return std::string(std::size_t(pad), ' ') + text;
-}
-
-// Cells of a line of UTF-8 glyphs: every byte but the continuation bytes.
-int CellCount(const std::string& line) {
-  int cells = 0;
-  for (unsigned char c : line) cells += (c & 0xC0) != 0x80;
-  return cells;
-}
-
-// Waits for one key, then swallows the rest of its escape sequence.
-void WaitForKey() {
-  char byte;
-  while (read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
-  }
+// Bytes typed, waiting at most `milliseconds` for the first (-1: for ever).
+std::string ReadInput(int milliseconds) {
   pollfd in{STDIN_FILENO, POLLIN, 0};
-  while (poll(&in, 1, 50) > 0 && read(STDIN_FILENO, &byte, 1) > 0) {
+  if (poll(&in, 1, milliseconds) <= 0) return {};
+  char bytes[256];
+  const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+  return n > 0 ? std::string(bytes, std::size_t(n)) : std::string();
+}
+
+// Asks for the device attributes; a terminal that does not answer within
+// the moment has no sixels. Keys typed meanwhile are handed back in `typed`.
+bool TerminalHasSixels(std::string& typed) {
+  Write("\x1b[c");
+  std::string input;
+  for (int waited = 0; waited < 400; waited += 50) {
+    input += ReadInput(50);
+    const chartx::ReplySpan reply = chartx::FindAttributesReply(input);
+    if (reply.length) {
+      const bool sixels = chartx::ReportsSixel(input.substr(reply.start, reply.length));
+      typed = input.erase(reply.start, reply.length);
+      return sixels;
+    }
   }
+  typed = input;
+  return false;
+}
+
+std::string DrawScreen(const chartx::SampleChart& chart, bool sixels) {
+  winsize size{};
+  ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
+  const int columns = size.ws_col ? size.ws_col : 80, rows = size.ws_row ? size.ws_row : 24;
+  // Black ink on white paper over the whole terminal (bright white where the
+  // terminal has it, plain white otherwise).
+  std::string screen = "\x1b[0;30;47m\x1b[107m\x1b[2J\x1b[H";
+  if (sixels) {
+    const int cellHeight = size.ws_ypixel && size.ws_row ? size.ws_ypixel / size.ws_row : 20;
+    const int width = size.ws_xpixel ? size.ws_xpixel : columns * 10;
+    // The last row stays free, so the picture cannot scroll the screen.
+    screen += chartx::SixelImage(chartx::DrawSampleChart(chart, width, cellHeight * (rows - 1)));
+    return screen;
+  }
+  const std::vector<std::string> lines = chartx::BrailleLines(chartx::DrawSampleChart(chart, columns * 2, rows * 4));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view line = lines[i];
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    if (!line.empty()) screen += "\x1b[" + std::to_string(i + 1) + ";1H" + std::string(line);
+  }
+  return screen;
+}
+
+int WritePng(const char* file) {
+  chartx::SampleChart chart;
+  std::string error;
+  if (!chartx::BuildSampleChart(chart, error)) {
+    std::fprintf(stderr, "chartx: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string png = chartx::EncodePng(chartx::DrawSampleChart(chart, 1600, 1120));
+  std::ofstream out(file, std::ios::binary);
+  out.write(png.data(), std::streamsize(png.size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "chartx: %s: cannot write: %s\n", file, std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
 
-int main(int argc, char**) {
+int main(int argc, char** argv) {
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  if (argc == 2 && first == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && first == "--version") {
+    std::printf("chartx %s\n", CHARTX_VERSION);
+    return 0;
+  }
+  if (argc == 3 && first == "--png") return WritePng(argv[2]);
   if (argc > 1) {
-    std::fputs("usage: chartx   (shows the chart named by TALVO_CHART, default SAMPLE.PGM)\n", stderr);
+    std::fputs(kUsage, stderr);
     return 2;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fputs("chartx: standard input and output must be a terminal\n", stderr);
+    std::fputs("chartx: standard input and output must be a terminal (or use --png FILE)\n", stderr);
     return 1;
   }
-  winsize size{};
-  ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
-  const int columns = size.ws_col ? size.ws_col : 80, rows = size.ws_row ? size.ws_row : 25;
 
-  const std::string file = ChartFile();
+  chartx::SampleChart chart;
   std::string error;
-  std::vector<std::string> picture;
-  if (auto bytes = ReadAll(file, error)) {
-    if (auto image = chartx::ParseNetpbm(*bytes, error)) picture = chartx::RenderHalfBlocks(*image, columns, rows - 1);
+  if (!chartx::BuildSampleChart(chart, error)) {
+    std::fprintf(stderr, "chartx: %s\n", error.c_str());
+    return 1;
   }
 
   tcgetattr(STDIN_FILENO, &savedModes);
@@ -114,27 +165,27 @@ int main(int argc, char**) {
   modes.c_lflag &= ~tcflag_t(ICANON | ECHO);
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &modes);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(s, OnSignal);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) Catch(s, OnEndSignal);
+  Catch(SIGWINCH, OnResize);
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  Write(kEnterScreen);
 
-  // Black on white, as the chart comes off a fax recorder.
-  std::string screen = "\x1b[?1049h\x1b[?25l\x1b[30;47m\x1b[2J\x1b[H";
-  if (picture.empty()) {
-    const int top = std::max(1, rows / 2 - 2);
-    screen += "\x1b[" + std::to_string(top) + ";1H" + Centred("No chart to show:", columns);
-    screen += "\x1b[" + std::to_string(top + 1) + ";1H" + Centred(file + ": " + error, columns);
-    screen += "\x1b[" + std::to_string(top + 3) + ";1H" +
-              Centred("Set TALVO_CHART to a PBM or PGM image of a received fax chart.", columns);
-  } else {
-    const int left = std::max(0, (columns - CellCount(picture.front())) / 2);
-    const int top = std::max(0, (rows - 1 - int(picture.size())) / 2);
-    for (std::size_t i = 0; i < picture.size(); ++i)
-      screen += "\x1b[" + std::to_string(top + int(i) + 1) + ";" + std::to_string(left + 1) + "H" + picture[i];
+  std::string typed;
+  const bool sixels = TerminalHasSixels(typed);
+  Write(DrawScreen(chart, sixels));
+  // Any key ends the viewer; a late answer to the attributes query is no key.
+  for (;;) {
+    if (!typed.empty()) break;
+    typed = ReadInput(-1);
+    if (resized) {
+      resized = 0;
+      Write(DrawScreen(chart, sixels));
+    }
+    for (chartx::ReplySpan r = chartx::FindAttributesReply(typed); r.length; r = chartx::FindAttributesReply(typed))
+      typed.erase(r.start, r.length);
   }
-  screen += "\x1b[" + std::to_string(rows) + ";1H\x1b[7m" + Centred("Press any key to go back", columns - 1) + "\x1b[K";
-  Write(screen);
-
-  WaitForKey();
-  Restore();
+  while (!ReadInput(50).empty()) {  // the rest of a key's escape sequence
+  }
+  GiveTerminalBack();
   return 0;
 }

@@ -1,0 +1,93 @@
+#include "terminal_picture.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace chartx {
+
+std::vector<std::string> BrailleLines(const Bitmap& bitmap) {
+  // The dot numbering of a braille cell: dots 1-3 and 7 down the left
+  // column, 4-6 and 8 down the right; dot n is bit n-1 of the code U+2800 + bits.
+  static constexpr int kBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+  std::vector<std::string> lines;
+  for (int cy = 0; cy < bitmap.Height() / 4; ++cy) {
+    std::string line;
+    for (int cx = 0; cx < bitmap.Width() / 2; ++cx) {
+      int bits = 0;
+      for (int dy = 0; dy < 4; ++dy)
+        for (int dx = 0; dx < 2; ++dx)
+          if (bitmap.Black(cx * 2 + dx, cy * 4 + dy)) bits |= kBit[dy][dx];
+      if (bits == 0) {
+        line += ' ';
+      } else {
+        const int code = 0x2800 + bits;  // three bytes of UTF-8
+        line += char(0xE0 | (code >> 12));
+        line += char(0x80 | ((code >> 6) & 0x3F));
+        line += char(0x80 | (code & 0x3F));
+      }
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string SixelImage(const Bitmap& bitmap) {
+  // Colour 0 white paper, colour 1 black ink; each band of six pixel rows is
+  // painted twice, once a colour, with runs of one sixel shortened to !n.
+  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(bitmap.Width()) + ";" + std::to_string(bitmap.Height()) +
+                    "#0;2;100;100;100#1;2;0;0;0";
+  for (int top = 0; top < bitmap.Height(); top += 6) {
+    for (int colour = 0; colour < 2; ++colour) {
+      out += colour == 0 ? "#0" : "$#1";
+      auto sixel = [&](int x) {
+        int bits = 0;
+        for (int dy = 0; dy < 6 && top + dy < bitmap.Height(); ++dy)
+          if (bitmap.Black(x, top + dy) == (colour == 1)) bits |= 1 << dy;
+        return char(63 + bits);
+      };
+      for (int x = 0; x < bitmap.Width();) {
+        const char c = sixel(x);
+        int run = 1;
+        while (x + run < bitmap.Width() && sixel(x + run) == c) ++run;
+        if (run > 3)
+          out += "!" + std::to_string(run) + c;
+        else
+          out.append(std::size_t(run), c);
+        x += run;
+      }
+    }
+    out += "-";
+  }
+  out += "\x1b\\";
+  return out;
+}
+
+ReplySpan FindAttributesReply(std::string_view bytes) {
+  for (std::size_t start = bytes.find("\x1b[?"); start != std::string_view::npos; start = bytes.find("\x1b[?", start + 1)) {
+    std::size_t end = start + 3;
+    while (end < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';')) ++end;
+    if (end < bytes.size() && bytes[end] == 'c') return {start, end + 1 - start};
+  }
+  return {};
+}
+
+bool ReportsSixel(std::string_view reply) {
+  const ReplySpan span = FindAttributesReply(reply);
+  if (span.length == 0) return false;
+  std::string_view attributes = reply.substr(span.start + 3, span.length - 4);
+  // The first number is the terminal's class; the attributes follow it.
+  bool first = true;
+  while (!attributes.empty()) {
+    const std::size_t semicolon = attributes.find(';');
+    const std::string_view field = attributes.substr(0, semicolon);
+    int value = -1;
+    std::from_chars(field.data(), field.data() + field.size(), value);
+    if (!first && value == 4) return true;
+    first = false;
+    if (semicolon == std::string_view::npos) break;
+    attributes.remove_prefix(semicolon + 1);
+  }
+  return false;
+}
+
+}  // namespace chartx

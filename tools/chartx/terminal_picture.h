@@ -1,0 +1,31 @@
+// The chart on a terminal: as sixel graphics where the terminal has them,
+// otherwise in braille characters, eight dots a cell.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bitmap.h"
+
+namespace chartx {
+
+// Lines of braille cells (UTF-8), two dots across and four down a cell; a
+// cell without a dot is a blank. A partial cell at the edge counts as white.
+std::vector<std::string> BrailleLines(const Bitmap& bitmap);
+
+// The picture as one sixel image, black on white.
+std::string SixelImage(const Bitmap& bitmap);
+
+// Whether a reply to the primary device attributes query (ESC [ c), such as
+// "\x1b[?62;4;22c", lists attribute 4, sixel graphics.
+bool ReportsSixel(std::string_view reply);
+
+// Where a complete reply to that query sits in `bytes` (its start and length),
+// or length 0 if there is none.
+struct ReplySpan {
+  std::size_t start = 0, length = 0;
+};
+ReplySpan FindAttributesReply(std::string_view bytes);
+
+}  // namespace chartx
