@@ -16,8 +16,9 @@ static_assert((TALVO_DESCRAMBLE_MASK & 0x80) != 0 && TALVO_DESCRAMBLE_MASK <= 0x
 
 void OpenDataFile(Program& p) {
   std::string error;
-  if (!p.console.OpenTextFile(p.DataFilePath, &error))
-    p.console.FatalError(p.DataFilePath + ": cannot open: " + error);
+  if (p.console.OpenTextFile(p.DataFilePath, &error)) return;
+  if (!p.DataFileNotIn.empty()) error = "not in the current directory nor in " + p.DataFileNotIn;
+  p.console.FatalError(p.DataFilePath + ": cannot open: " + error);
 }
 
 void FileEnded(Program& p, int expectedLine, const char* pass) {

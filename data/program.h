@@ -47,6 +47,9 @@ struct Program : ui::Toolkit {
 
   // Where the data file is read from; the address file sits beside it.
   std::string DataFilePath = "TALVO.DAT";
+  // Set when the data file is neither in the current directory nor in this
+  // installed data directory, so the missing-file error can name both.
+  std::string DataFileNotIn;
 
   // From the address file (data/address_file.h), read after the tables:
   // 0 .. DetailCount, entry 0 empty, "-" for an address not known.

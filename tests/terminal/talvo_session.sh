@@ -72,6 +72,8 @@ echo "ok: start-up, main menu, closing screen, terminal restored"
 start_talvo e "$work/empty"
 wait_for_exit "$work/empty" 10
 [ "$(cat "$work/empty/status.txt")" = 1 ] || fail "exit status $(cat "$work/empty/status.txt") without TALVO.DAT"
-grep -q "^talvo: TALVO.DAT: cannot open: No such file or directory" "$work/empty/stderr.txt" ||
+# The build folder's program also looks in share/talvo beside the folder above it.
+grep -qxF "talvo: TALVO.DAT: cannot open: not in the current directory nor in $(dirname "$build")/share/talvo" \
+  "$work/empty/stderr.txt" ||
   fail "stderr without TALVO.DAT: $(cat "$work/empty/stderr.txt")"
 echo "ok: a missing TALVO.DAT ends the run with status 1 and the error on standard error"

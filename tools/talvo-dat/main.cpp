@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "data/data_check.h"
 #include "data/data_codec.h"
 #include "data/data_file.h"
@@ -23,6 +24,7 @@ constexpr const char* kUsage =
     "Usage: talvo-dat pack [--force] [--quiet] PLAIN OUT\n"
     "       talvo-dat unpack DAT OUT\n"
     "       talvo-dat check FILE\n"
+    "       talvo-dat --help | --version\n"
     "\n"
     "Prepares and inspects TALVO.DAT, the scrambled station data file.\n"
     "Run 'talvo-dat COMMAND --help' for one command.\n"
@@ -164,6 +166,10 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {
     std::cout << kUsage;
+    return kFine;
+  }
+  if (command == "--version") {
+    std::cout << "talvo-dat " << TALVO_VERSION << "\n";
     return kFine;
   }
   struct Command {

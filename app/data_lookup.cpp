@@ -1,0 +1,34 @@
+#include "app/data_lookup.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "data/data_file.h"
+
+namespace talvo {
+
+namespace fs = std::filesystem;
+
+std::string InstalledDataDirectory(const std::string& executablePath) {
+  const fs::path binFolder = fs::path(executablePath).parent_path();
+  if (binFolder.empty()) return {};
+  return (binFolder.parent_path() / "share" / "talvo").string();
+}
+
+std::string RunningExecutablePath() {
+  std::error_code error;
+  fs::path path = fs::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}
+
+DataFileChoice ChooseDataFile(const std::string& installedDirectory) {
+  std::error_code error;
+  if (fs::exists(kDataFileName, error)) return {kDataFileName, {}};
+  if (!installedDirectory.empty()) {
+    const fs::path installed = fs::path(installedDirectory) / kDataFileName;
+    if (fs::exists(installed, error)) return {installed.string(), {}};
+  }
+  return {kDataFileName, installedDirectory};
+}
+
+}  // namespace talvo

@@ -1,0 +1,26 @@
+// Where the program finds TALVO.DAT: in the current directory, as it always
+// did, or else in the data directory installed beside its bin/ folder.
+#pragma once
+
+#include <string>
+
+namespace talvo {
+
+// <prefix>/share/talvo for the executable <prefix>/bin/talvo, so that any
+// install prefix works without rebuilding.  Empty when the path has no folder.
+std::string InstalledDataDirectory(const std::string& executablePath);
+
+// The executable's own path, symbolic links resolved; empty when unknown.
+std::string RunningExecutablePath();
+
+struct DataFileChoice {
+  std::string path;      // what to open
+  std::string notFound;  // the installed directory, when neither place holds the file
+};
+
+// TALVO.DAT in the current directory when it is there, else the one in
+// installedDirectory; with neither, the current directory's name, so the
+// open fails as it always did and the error can name both places.
+DataFileChoice ChooseDataFile(const std::string& installedDirectory);
+
+}  // namespace talvo
