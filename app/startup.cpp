@@ -2,6 +2,7 @@
 
 #include "app/main_menu.h"
 #include "app/opening_screens.h"
+#include "data/address_file.h"
 #include "data/data_file.h"
 #include "data/tables.h"
 
@@ -20,6 +21,7 @@ int RunTalvo(Program& p) {
   LoadTables(p);
   LoadedScreens(p);
   p.console.CloseTextFile();
+  LoadAddressFile(p);
   ClearingScreens(p);
 
   FillAbbreviationTable(p);

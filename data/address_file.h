@@ -33,6 +33,20 @@ void LoadAddressFile(Program& p);
 // Whether an AddressTable entry holds an address ("-" and "" do not).
 bool AddressKnown(std::string_view address);
 
+// What stands where station k's address is shown: the address, or the
+// wording for one not known, which also says when there is no address file.
+inline constexpr std::string_view kAddressNotKnown = "not known";
+inline constexpr std::string_view kNoAddressFile = "not known (no address file TALVO.ADR)";
+std::string AddressText(const Program& p, int station);
+
+// Whether DetailTable station k has a known address.
+bool StationAddressKnown(const Program& p, int station);
+
+// Lines of at most width characters broken at blanks, as WrapText breaks
+// them: blanks at a break are dropped, a longer word is cut after width
+// characters.  An empty text is one empty line.
+std::vector<std::string> WrapAtBlanks(std::string_view text, int width);
+
 // The address's postal lines: the text split at each "; ".
 std::vector<std::string> PostalLines(std::string_view address);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/screen_pieces.h"
+#include "data/address_file.h"
 #include "data/tables.h"
 #include "display/listing_browser.h"
 #include "print/page_layout.h"
@@ -43,6 +44,29 @@ constexpr std::array<ScheduleRow, 7> kScheduleRows = {{{"SFC ANAL    :", 3},
 constexpr int16_t kLabelColumn = 34;
 constexpr int16_t kScheduleColumn = 48;
 constexpr int16_t kScheduleWidth = 32;
+
+// The address area inside the ADDRESS window.
+constexpr int16_t kAddressFirstRow = 18;
+constexpr int16_t kAddressLastRow = 20;
+constexpr int16_t kAddressColumn = 13;
+constexpr int16_t kAddressWidth = 65;
+
+// The address of CurrentStation wrapped into the address area; when the
+// station names the source of its data (DetailTable line 9), that takes the
+// last row.  What does not fit is cut.
+void ShowAddress(Program& p) {
+  const std::string& source = p.DetailTable[p.CurrentStation][9];
+  int16_t lastAddressRow = kAddressLastRow;
+  if (!source.empty()) {
+    PutText(p, kAddressLastRow, kAddressColumn, ("Source: " + source).substr(0, kAddressWidth), 112);
+    --lastAddressRow;
+  }
+  int16_t row = kAddressFirstRow;
+  for (const std::string& line : WrapAtBlanks(AddressText(p, p.CurrentStation), kAddressWidth)) {
+    if (row > lastAddressRow) break;
+    PutText(p, row++, kAddressColumn, line, 112);
+  }
+}
 
 // The window that stands for the schedule of a station that has none.
 struct NotesWindow {
@@ -130,9 +154,10 @@ void DrawStationRow(Program& p, int16_t index, int16_t row, int16_t highlightRow
 bool ShowStationDetails(Program& p) {
   const auto& station = p.DetailTable[p.CurrentStation];
 
-  // The address area stays blank: the data holds no station addresses.
-  for (int16_t row = 18; row <= 20; ++row) PutText(p, row, 13, std::string(65, ' '), 127);
+  for (int16_t row = kAddressFirstRow; row <= kAddressLastRow; ++row)
+    PutText(p, row, kAddressColumn, std::string(kAddressWidth, ' '), 127);
   for (int16_t row = 3; row <= 15; ++row) PutText(p, row, 47, std::string(kScheduleWidth, ' '), 127);
+  ShowAddress(p);
 
   for (const NotesWindow& notes : Notes()) {
     if (station[2] == notes.marker) {

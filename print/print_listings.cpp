@@ -6,6 +6,7 @@
 #include "app/screen_pieces.h"
 #include "data/sort.h"
 #include "display/sort_order_menu.h"
+#include "print/address_list.h"
 #include "print/listings.h"
 #include "print/printer_dialog.h"
 #include "ui/cp437.h"
@@ -70,22 +71,6 @@ void PutTableInCountryOrder(Program& p) {
   p.SortedByCallsign = 0;
 }
 
-// The data hold no station addresses, so there is nothing to print: the
-// entry says so and goes back to the main menu.
-void ExplainAddressList(Program& p) {
-  ui::OpenWindow(p, 9, 15, 5, 51, 120, 2, 2, 0);
-  ui::PutText(p, 10, 18, "The station data hold no addresses:", 120);
-  ui::PutText(p, 10, 54, "NOTHING", 127);
-  ui::PutText(p, 11, 18, "to print.  Press the", 120);
-  ui::PutText(p, 11, 39, "SPACE BAR", 127);
-  ui::PutText(p, 11, 49, "to go back to", 120);
-  ui::PutText(p, 12, 18, "the", 120);
-  ui::PutText(p, 12, 22, "Main Menu...", 112);
-  ui::FlushKeys(p);
-  ui::WaitKey(p);
-  ui::CloseWindow(p, 0);
-}
-
 }  // namespace
 
 void PrintListings(Program& p) {
@@ -111,8 +96,13 @@ void PrintListings(Program& p) {
     case kAddressList:
       ui::CloseWindow(p, 0);  // the FooterBar
       ClearRows(p, 23, 23);
-      ExplainAddressList(p);
-      ui::CloseWindow(p, 0);  // the TitleBox
+      p.PageCountText = AddressListPageCount(p);
+      PrinterReadyDialog(p);
+      answeredEsc = p.LastKey == ui::kKeyEsc;
+      if (!answeredEsc) {
+        OpenAddressListWindow(p);
+        PrintAddressList(p);
+      }
       break;
     case kTransmissionInfo:
       ui::CloseWindow(p, 0);  // the FooterBar

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/address_file.h"
 #include "data/tables.h"
 #include "print/page_layout.h"
 #include "print/printer_dialog.h"
@@ -15,6 +16,7 @@ namespace talvo {
 namespace {
 
 constexpr int kScheduleWidth = 54;
+constexpr int16_t kAddressWidth = 76;  // the width of the page's rules
 
 constexpr std::array<std::string_view, 7> kScheduleLabels = {
     "   Surface Analysis:    ", "   Surface Prognosis:   ", "   500hPa Analysis:     ", "   500hPa Prognosis:    ",
@@ -45,15 +47,6 @@ std::string Capitals(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return text;
-}
-
-// Every entry is looked at, so the last one with the code gives the name.
-std::string CountryName(Program& p, int station) {
-  const std::string code = PaddedCountryCode(p, station);
-  std::string name;
-  for (int e = 1; e <= p.CountryCount; ++e)
-    if (CountryCodeOf(e) == code) name = std::string(CountryList[e].substr(6));
-  return name;
 }
 
 std::string Trimmed(std::string_view text) {
@@ -120,6 +113,14 @@ void PrintSchedule(Program& p, const std::array<std::string, kDetailLines + 1>& 
   p.PageLine += 2;
 }
 
+// The address and, when the data name it, the source of the station's data;
+// on paper beyond the page's counted lines.
+void PrintAddressArea(Program& p) {
+  WrapText(p, "ADDRESS: " + AddressText(p, p.CurrentStation), kAddressWidth, 1, 1);
+  const std::string& source = p.DetailTable[p.CurrentStation][9];
+  if (!source.empty()) WrapText(p, "SOURCE:  " + source, kAddressWidth, 1, 1);
+}
+
 void PrintStationTail(Program& p, const LastStationLine& last) {
   const std::string rpmIoc = Trimmed(last.rpmIoc);
   PrintLine(p, "");
@@ -130,13 +131,21 @@ void PrintStationTail(Program& p, const LastStationLine& last) {
   if (rpmIoc.starts_with("var") || rpmIoc.ends_with("var")) PrintLine(p, "   var = variable");
   PrintLine(p, "");
   PrintLine(p, "");
-  // The data hold no addresses.
-  PrintLine(p, "   ADDRESS: not known");
+  PrintAddressArea(p);
   PrintLine(p, "");
   PrintPageEndRule(p, '-');
 }
 
 }  // namespace
+
+// Every entry is looked at, so the last one with the code gives the name.
+std::string CountryName(Program& p, int station) {
+  const std::string code = PaddedCountryCode(p, station);
+  std::string name;
+  for (int e = 1; e <= p.CountryCount; ++e)
+    if (CountryCodeOf(e) == code) name = std::string(CountryList[e].substr(6));
+  return name;
+}
 
 void PrintTransmissionDetails(Program& p) {
   if (p.PrintOneStation == 0) p.CurrentStation = p.CurrentRecord;

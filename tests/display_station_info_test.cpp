@@ -13,6 +13,7 @@
 #include "data/data_file.h"
 #include "data/tables.h"
 #include "display/station_information.h"
+#include "tests/fixtures/address_fixture.h"
 #include "tests/fixtures/station_fixture.h"
 #include "ui/keyboard.h"
 #include "ui/memory_console.h"
@@ -48,6 +49,9 @@ struct StationTest {
   explicit StationTest(TableSizes sizes = kSizes)
       : program(std::make_unique<MemoryConsole>(), sizes), mem(program.ConsoleAs<MemoryConsole>()) {
     testing::LoadFixture(program);
+    program.AddressFileFound = 1;
+    program.AddressTable = {""};
+    for (int k = 1; k <= program.DetailCount; ++k) program.AddressTable.push_back(fixture::FixtureAddress(k, program.DetailCount));
     program.MainChoice = 3;
     BaseWindow(program);
     ClearRows(program, 7, 20);
@@ -169,7 +173,7 @@ TEST(StationScreen, WindowsTextsAndTheFirstStation) {
   const std::vector<Cell> cells = {
       {2, 4, 127},   {2, 12, 112},  {2, 34, 112},  {2, 65, 127},  {3, 34, 127},  {14, 46, 127}, {3, 3, 15},
       {3, 29, 15},   {4, 3, 112},   {15, 29, 112}, {3, 47, 127},  {3, 48, 112},  {3, 78, 127},  {18, 4, 127},
-      {18, 13, 127}, {20, 77, 127}, {23, 5, 127},  {23, 13, 112}, {23, 27, 120}, {23, 51, 127}, {23, 57, 112}};
+      {18, 13, 112}, {20, 13, 112}, {20, 77, 127}, {23, 5, 127},  {23, 13, 112}, {23, 27, 120}, {23, 51, 127}, {23, 57, 112}};
   StationTest t;
   Snapshot shot(t.mem, 5);
   std::vector<int> colours;
@@ -197,9 +201,9 @@ TEST(StationScreen, WindowsTextsAndTheFirstStation) {
       " ║ Larkford Meteo Test       ║ ║                                              ║ ",
       " ╚═══════════════════════════╝ ╚══════════════════════════════════════════════╝ ",
       " ╔════════════════════════════════════════════════════════════════════════════╗ ",
-      " ║ ADDRESS:                                                                   ║ ",
-      " ║                                                                            ║ ",
-      " ║                                                                            ║ ",
+      " ║ ADDRESS: Testville Weather Office, Radiofacsimile Section; 1 Harbour Road; ║ ",
+      " ║          Testville TV1 2AB; Testland                                       ║ ",
+      " ║          Source: Fictional test station 1, not on the air                  ║ ",
       " ╚════════════════════════════════════════════════════════════════════════════╝ ",
       " ╔════════════════════════════════════════════════════════════════════════════╗ ",
       " ║  <Space> = Back to the Main Menu, <F1> = Help, <F10> = Print station data  ║ ",
@@ -354,6 +358,72 @@ TEST(StationDetails, SchedulesWrapOnTheirRows) {
 
 // F1 over a NotesWindow opens the help over the bare screen; after Esc the
 // notes are back.  Over a schedule, the same schedule comes back.
+// The address area: the address wrapped at blanks over rows 18-20, or the
+// last row for the source of the station's data; what does not fit is cut.
+TEST(StationDetails, AddressAreaForEachKindOfAddress) {
+  const std::string w66(66, 'W');
+  const std::string fourRows = "Test Meteorological Service of the Fictional Republic of Testland, Marine Forecast "
+                               "Department; Radiofacsimile Section; PO Box 1; Test City 12345; Testland; and here the "
+                               "words go on past the third row, cut";
+  struct Case {
+    const char* what;
+    int16_t fileFound;
+    std::string address, source;
+    std::vector<std::string> rows;  // 18, 19, 20 from column 13
+  };
+  const std::vector<Case> cases = {
+      {"one row", 1, "Test Office; PO Box 1", "", {"Test Office; PO Box 1", "", ""}},
+      {"three rows, the rest cut", 1, fourRows, "",
+       {"Test Meteorological Service of the Fictional Republic of",
+        "Testland, Marine Forecast Department; Radiofacsimile Section; PO",
+        "Box 1; Test City 12345; Testland; and here the words go on past"}},
+      {"two rows beside a source", 1, fourRows, "Test notes",
+       {"Test Meteorological Service of the Fictional Republic of",
+        "Testland, Marine Forecast Department; Radiofacsimile Section; PO", "Source: Test notes"}},
+      {"not known", 1, "-", "Test notes", {"not known", "", "Source: Test notes"}},
+      {"no address file", 0, "Test Office", "", {"not known (no address file TALVO.ADR)", "", ""}},
+      {"a word longer than a row", 1, w66 + " end", "", {w66.substr(0, 65), "W end", ""}},
+      {"a source longer than its row", 1, "-", std::string(70, 's'), {"not known", "", "Source: " + std::string(57, 's')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StationTest t;
+    t.program.AddressFileFound = c.fileFound;
+    t.program.AddressTable[1] = c.address;
+    t.program.DetailTable[1][9] = c.source;
+    Snapshot shot(t.mem, 5);
+    std::vector<int> colours;
+    EveryTick watch(t.mem, [&] {
+      if (colours.empty() && t.mem.Seconds() >= 5)
+        for (int row = 18; row <= 20; ++row) colours.push_back(t.mem.Attribute(row, 13));
+    });
+    t.Run({});
+    ASSERT_TRUE(shot.Taken());
+    for (int row = 18; row <= 20; ++row) {
+      const std::string& text = c.rows[std::size_t(row - 18)];
+      EXPECT_EQ(shot.Text(row, 13, 65), Padded(text, 65)) << "row " << row;
+      EXPECT_EQ(colours[std::size_t(row - 18)], text.empty() ? 127 : 112) << "row " << row;
+    }
+  }
+}
+
+// Every pass blanks the whole area first: a short address after a long one
+// leaves no rest of it.
+TEST(StationDetails, AddressAreaIsBlankedOnEveryPass) {
+  StationTest t;
+  t.program.AddressTable[1] = std::string(60, 'a') + " " + std::string(60, 'b') + " " + std::string(60, 'c');
+  t.program.AddressTable[2] = "Test Office";
+  t.program.DetailTable[1][9] = t.program.DetailTable[2][9] = "";
+  for (int j = 2; j <= 8; ++j) t.program.DetailTable[2][j] = "-";  // its long schedule would reach row 18
+  Snapshot first(t.mem, 5), second(t.mem, 15);
+  t.Run({kDown});
+  ASSERT_TRUE(first.Taken() && second.Taken());
+  EXPECT_EQ(first.Text(20, 13, 60), std::string(60, 'c'));
+  EXPECT_EQ(second.Text(18, 13, 65), Padded("Test Office", 65));
+  EXPECT_EQ(second.Text(19, 13, 65), std::string(65, ' '));
+  EXPECT_EQ(second.Text(20, 13, 65), std::string(65, ' '));
+}
+
 TEST(StationDetails, HelpAndBackRedrawTheDetails) {
   struct Case {
     int station;

@@ -160,11 +160,11 @@ TEST(PrintMenu, CountryListSortsByCountryOnceAndSetsTheFlags) {
   EXPECT_EQ(again.program.StationTable, before);
 }
 
-TEST(PrintMenu, AddressListExplainsThatThereIsNothingToPrint) {
+TEST(PrintMenu, AddressListAsksWithItsPageCountAndEscPrintsNothing) {
   MenuTest t;
-  t.Run({kDown, kDown, kEnter, " "});
+  t.Run({kDown, kDown, kEnter, kEsc});
   EXPECT_EQ(t.mem.printer, "");
-  EXPECT_EQ(t.pagesShown, "");
+  EXPECT_EQ(t.pagesShown, " 7") << "no address file: 86 blocks of three lines, 17 to a page, and the closing page";
   EXPECT_EQ(t.program.ListingKind, 0);
   EXPECT_EQ(ui::OpenWindowCount(t.program), 1);
   EXPECT_EQ(t.mem.KeysLeft(), 0u);

@@ -140,6 +140,10 @@ TEST(StationData, OnePageWithFrequencyTableScheduleAndTail) {
   t.program.FirstHeaderDone = 1;
   t.program.CurrentStation = 1;
   t.program.PageNumber = 3;
+  t.program.AddressFileFound = 1;
+  t.program.AddressTable = {"", "Weather Office of Testland, Radiofacsimile Section; 1 Harbour Road; Testville TV1 2AB; Testland",
+                            "-"};
+  t.program.DetailTable[1][9] = "Test notes 2001";
   const int windows = ui::OpenWindowCount(t.program);
   PrintStationData(t.program);
   const std::vector<std::string> expected = {
@@ -185,7 +189,10 @@ TEST(StationData, OnePageWithFrequencyTableScheduleAndTail) {
       "   var = variable",
       "",
       "",
-      "   ADDRESS: not known",
+      // A first line of exactly 76 characters.
+      "   ADDRESS: Weather Office of Testland, Radiofacsimile Section; 1 Harbour Road;",
+      "   Testville TV1 2AB; Testland",
+      "   SOURCE:  Test notes 2001",
       "",
       "   " + std::string(76, '-') + "\f",
   };
@@ -197,6 +204,46 @@ TEST(StationData, OnePageWithFrequencyTableScheduleAndTail) {
   EXPECT_EQ(ui::OpenWindowCount(t.program), windows + 1) << "the PRINTING window stays open";
   EXPECT_EQ(t.mem.Text(8, 51, 9), " PRINTING");
   EXPECT_GE(t.mem.Seconds(), 1.0);
+}
+
+// The address lines, and the source's when DetailTable line 9 names one;
+// none of them counts in PageLine.
+TEST(StationData, AddressAreaForEachKindOfAddress) {
+  const std::string longWord(80, 'W');
+  struct Case {
+    const char* what;
+    int16_t fileFound;
+    std::string address, source;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"one postal line", 1, "Test Office", "", {"   ADDRESS: Test Office"}},
+      {"not known", 1, "-", "", {"   ADDRESS: not known"}},
+      {"no address file", 0, "Test Office", "", {"   ADDRESS: not known (no address file TALVO.ADR)"}},
+      {"a word too long for the line", 1, longWord, "",
+       {"   ADDRESS:", "   " + longWord.substr(0, 76), "   " + longWord.substr(76)}},
+      {"with a long source", 1, "-", "Test notes 2001; address from a test letter of " + std::string(40, 'x'),
+       {"   ADDRESS: not known", "   SOURCE:  Test notes 2001; address from a test letter of",
+        "   " + std::string(40, 'x')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DetailsTest t;
+    t.program.CurrentStation = 1;
+    t.program.AddressFileFound = c.fileFound;
+    t.program.AddressTable = {"", c.address, "-"};
+    t.program.DetailTable[1][9] = c.source;
+    PrintStationData(t.program);
+    const std::vector<std::string> lines = PrintedLines(t.mem.printer);
+    const auto at = std::find(lines.begin(), lines.end(), "   var = variable");
+    ASSERT_NE(at, lines.end());
+    std::vector<std::string> tail(at + 3, lines.end());
+    std::vector<std::string> expected = c.lines;
+    expected.push_back("");
+    expected.push_back("   " + std::string(76, '-') + "\f");
+    EXPECT_EQ(tail, expected);
+    EXPECT_EQ(t.program.PageLine, 11) << "title and schedule only";
+  }
 }
 
 TEST(StationData, StationOwningNoLineHasAnEmptyTable) {
