@@ -35,12 +35,12 @@ std::vector<Front> SampleFronts(const PolarStereographic& p) {
       {K::Warm, Project(p, {{56.5, -14}, {55.2, -9}, {53.6, -4}, {52.2, 1}, {51.2, 5}})},
       {K::Cold, Project(p, {{56.5, -14}, {52, -17.5}, {47, -21.5}, {42, -27}, {37, -34}, {33, -42}})},
       // The low off Norway, its cold front across the continent.
-      {K::Occluded, Project(p, {{67, 6}, {65.2, 11}, {62.5, 14}})},
+      {K::Occluded, Project(p, {{65.6, 6.5}, {64.5, 11}, {62.5, 14}})},
       {K::Warm, Project(p, {{62.5, 14}, {61.3, 20}, {59.4, 26}, {57.5, 31}})},
       {K::Cold, Project(p, {{62.5, 14}, {58.5, 11}, {54.5, 8}, {50.5, 4}, {47.2, -1.5}, {45, -7}})},
       // The low over Labrador.
-      {K::Warm, Project(p, {{56, -58}, {54.8, -51}, {52.5, -44}})},
-      {K::Cold, Project(p, {{56, -58}, {51, -60.5}, {46, -64}, {41, -69}})},
+      {K::Warm, Project(p, {{56.6, -57}, {54.8, -51}, {52.5, -44}})},
+      {K::Cold, Project(p, {{56.6, -57}, {51, -60.5}, {46, -64}, {41, -69}})},
   };
 }
 
@@ -52,9 +52,9 @@ struct CentreSpec {
 };
 
 constexpr CentreSpec kCentres[] = {
-    {false, {61, -28}, 962, 230}, {false, {67, 6}, 986, 150},   {false, {56, -58}, 996, 150},
-    {true, {37, -17}, 1032, 380}, {true, {52, 32}, 1030, 300},  {true, {41, -82}, 1026, 260},
-    {false, {40, 12}, 1006, 140},
+    {false, {61, -28}, 964, 160}, {false, {66, 8}, 974, 90},    {false, {57, -60}, 982, 80},
+    {true, {37, -17}, 1030, 280}, {true, {52, 32}, 1030, 240},  {true, {41, -82}, 1026, 220},
+    {false, {43, 9}, 990, 80},
 };
 
 // Frances, far south-west of the Azores high: small, with a few tight isobars.
@@ -216,13 +216,37 @@ void DrawHurricane(Painter& painter, Point centre) {
   }
 }
 
-}  // namespace
+// Climbs (or for a low descends) the field from `start` in steps of two
+// units until no neighbour is higher (lower).
+Point Extreme(const PressureField& field, Point start, bool high) {
+  Point at = start;
+  for (int step = 0; step < 2000; ++step) {
+    Point best = at;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const Point next{at.x + 2 * dx, at.y + 2 * dy};
+        if ((field.At(next) > field.At(best)) == high && field.At(next) != field.At(best)) best = next;
+      }
+    if (best.x == at.x && best.y == at.y) break;
+    at = best;
+  }
+  return at;
+}
 
-PressureField SamplePressure() {
+// The highs and lows alone, without the troughs along the fronts.
+PressureField CentresOnly() {
   const PolarStereographic projection = SampleProjection();
   PressureField field;
   for (const CentreSpec& c : kCentres) field.centres.push_back({projection.ToChart(c.at), double(c.hPa), c.radius});
   field.centres.push_back({kFrances, double(kFrancesHPa), 40});
+  return field;
+}
+
+}  // namespace
+
+PressureField SamplePressure() {
+  const PolarStereographic projection = SampleProjection();
+  PressureField field = CentresOnly();
   // A shallow trough along every front bends the isobars where they cross it.
   for (const Front& front : SampleFronts(projection))
     for (std::size_t i = 1; i < front.path.size(); ++i) field.centres.push_back({front.path[i], field.base - 3, 60});
@@ -244,8 +268,15 @@ bool BuildSampleChart(SampleChart& chart, std::string& error) {
   }
   for (int lat = 10; lat <= 80; lat += 10) chart.parallels.push_back(Parallel(projection, lat));
   for (int lon = -180; lon < 180; lon += 10) chart.meridians.push_back(Meridian(projection, lon));
-  chart.isobars = TraceIsobars(SamplePressure(), kChartWidth, kChartHeight, 8, 4);
-  for (const CentreSpec& c : kCentres) chart.centres.push_back({c.high, projection.ToChart(c.at), c.hPa});
+  // The neighbours of a high or low shift its peak and change its pressure:
+  // its letter goes where the centres' field peaks (the troughs along the
+  // fronts would lead a low down into the next), labelled with the pressure there.
+  const PressureField field = SamplePressure();
+  for (const CentreSpec& c : kCentres) {
+    const Point at = Extreme(CentresOnly(), projection.ToChart(c.at), c.high);
+    chart.centres.push_back({c.high, at, int(std::lround(field.At(at)))});
+  }
+  chart.isobars = TraceIsobars(field, kChartWidth, kChartHeight, 8, 4);
   chart.fronts = SampleFronts(projection);
   chart.hurricane = kFrances;
   return true;
