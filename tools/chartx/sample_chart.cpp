@@ -289,7 +289,11 @@ Bitmap DrawSampleChart(const SampleChart& chart, int width, int height) {
   for (const auto& line : chart.parallels) painter.Dashed(line, 6, 6);
   for (const auto& line : chart.meridians) painter.Dashed(line, 6, 6);
   for (const auto& line : chart.coastlines) painter.Line(line, 2);
-  for (const Isobar& isobar : chart.isobars) painter.Line(isobar.points, 3);
+  // On a small chart every isobar would run into its neighbours: only every
+  // second or fourth is drawn there.
+  const int shown = painter.Pixels(1) >= 0.3 ? 4 : painter.Pixels(1) >= 0.15 ? 8 : 16;
+  for (const Isobar& isobar : chart.isobars)
+    if (isobar.hPa % shown == 0) painter.Line(isobar.points, 3);
   for (const Front& front : chart.fronts) DrawFront(painter, front);
   DrawHurricane(painter, chart.hurricane);
 
@@ -346,7 +350,7 @@ Bitmap DrawSampleChart(const SampleChart& chart, int width, int height) {
   if (painter.Legible(18)) {
     for (const Isobar& isobar : chart.isobars) {
       const double length = Length(isobar.points);
-      if (length < 240) continue;
+      if (length < 240 || isobar.hPa % shown) continue;
       const std::string text = std::to_string(isobar.hPa);
       for (double at : {0.5, 0.35, 0.65, 0.2, 0.8, 0.1, 0.9}) {
         const Box box = LabelBox(text, StationAt(isobar.points, length * at).at, 18);
@@ -382,7 +386,9 @@ Bitmap DrawSampleChart(const SampleChart& chart, int width, int height) {
     }
   }
 
-  painter.Frame({0, 0, kChartWidth, kChartHeight}, 5);
+  // Inset by the pen's half width, so the frame's last line is on the paper.
+  const double inset = painter.Pen(5) / 2 / painter.Pixels(1);
+  painter.Frame({inset, inset, kChartWidth - inset, kChartHeight - inset}, 5);
   return std::move(painter.bitmap);
 }
 

@@ -1,0 +1,160 @@
+// The map viewer's output forms: braille cells, sixels, the terminal's
+// answer about sixels, and the PNG file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "png.h"
+#include "sample_chart.h"
+#include "terminal_picture.h"
+
+namespace chartx {
+namespace {
+
+TEST(ChartBraille, EachDotHasItsBit) {
+  struct Case {
+    int x, y;
+    const char* cell;
+  };
+  // Dots 1-3 and 7 down the left column, 4-6 and 8 down the right.
+  for (Case c : {Case{0, 0, "⠁"}, {0, 1, "⠂"}, {0, 2, "⠄"}, {0, 3, "⡀"}, {1, 0, "⠈"}, {1, 1, "⠐"}, {1, 2, "⠠"},
+                 {1, 3, "⢀"}}) {
+    Bitmap bitmap(4, 5);  // two cells across, one down; the fifth row is no cell
+    bitmap.Set(c.x + 2, c.y);
+    bitmap.Set(0, 4);
+    const std::vector<std::string> lines = BrailleLines(bitmap);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], std::string(" ") + c.cell) << c.x << "," << c.y;
+  }
+  Bitmap full(2, 4);
+  full.FillRect(0, 0, 2, 4);
+  EXPECT_EQ(BrailleLines(full), std::vector<std::string>{"⣿"});
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The sample chart on a 40 x 12 terminal. Set CHARTX_UPDATE_GOLDEN=1 to
+// write the golden file afresh after a deliberate change of the chart.
+TEST(ChartBraille, SmallChartMatchesTheGoldenText) {
+  SampleChart chart;
+  std::string error;
+  ASSERT_TRUE(BuildSampleChart(chart, error)) << error;
+  std::string text;
+  for (const std::string& line : BrailleLines(DrawSampleChart(chart, 80, 48))) text += line + "\n";
+  const std::string golden = std::string(TALVO_SOURCE_DIR) + "/tests/golden/chartx_40x12.txt";
+  if (std::getenv("CHARTX_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
+  EXPECT_EQ(text, ReadFile(golden)) << "the chart drawn:\n" << text;
+}
+
+TEST(ChartSixel, PaintsEachBandInBothColours) {
+  Bitmap bitmap(5, 7);
+  bitmap.Set(0, 0);
+  bitmap.Set(0, 6);
+  for (int x = 1; x < 5; ++x) bitmap.Set(x, 1);
+  // A sixel is 63 + its six rows' bits, the top row lowest. Band one: white
+  // is rows 1-5 of column 0 ('}') and all but row 1 of columns 1-4 ('|', a
+  // run of four as !4), black row 0 ('@') and row 1 ('A'); band two is one
+  // row high: column 0 black, the rest white.
+  EXPECT_EQ(SixelImage(bitmap),
+            "\x1bP0;1;0q\"1;1;5;7#0;2;100;100;100#1;2;0;0;0"
+            "#0}!4|$#1@!4A-"
+            "#0?!4@$#1@!4?-"
+            "\x1b\\");
+}
+
+TEST(ChartSixel, AnswerOfTheTerminal) {
+  struct Case {
+    const char* reply;
+    bool sixels;
+  };
+  for (Case c : {Case{"\x1b[?62;4;6;22c", true}, {"\x1b[?65;1;9;4c", true}, {"\x1b[?1;2c", false},
+                 {"\x1b[?4;6c", false},  // 4 as the class, not as an attribute
+                 {"x\x1b[?63;4c", true}, {"\x1b[?62;4;6", false}, {"", false}, {"\x1b[?62;44c", false}}) {
+    EXPECT_EQ(ReportsSixel(c.reply), c.sixels) << c.reply + 1;
+  }
+  const ReplySpan span = FindAttributesReply("q\x1b[?1;2cz");
+  EXPECT_EQ(span.start, 1u);
+  EXPECT_EQ(span.length, 7u);
+  EXPECT_EQ(FindAttributesReply("\x1b[A").length, 0u);  // an arrow key is no answer
+}
+
+std::uint32_t Big32(const std::string& s, std::size_t at) {
+  return std::uint32_t(static_cast<unsigned char>(s[at])) << 24 | std::uint32_t(static_cast<unsigned char>(s[at + 1])) << 16 |
+         std::uint32_t(static_cast<unsigned char>(s[at + 2])) << 8 | static_cast<unsigned char>(s[at + 3]);
+}
+
+// Reads the PNG back: chunk by chunk with their CRCs, the stored deflate
+// blocks with their lengths, the Adler-32, then every pixel.
+TEST(ChartPng, IsAValidImageOfTheBitmap) {
+  EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);
+  EXPECT_EQ(Adler32("Wikipedia"), 0x11E60398u);
+
+  // 700 x 800 at one bit a pixel is more than one stored block holds.
+  Bitmap bitmap(700, 800);
+  for (int i = 0; i < 800; ++i) bitmap.Set(i * 7 / 8, i);
+  bitmap.FillRect(690, 0, 700, 10);
+  const std::string png = EncodePng(bitmap);
+  ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+
+  std::size_t at = 8;
+  std::string header, data, types;
+  while (at + 12 <= png.size()) {
+    const std::uint32_t length = Big32(png, at);
+    ASSERT_LE(at + 12 + length, png.size());
+    const std::string type = png.substr(at + 4, 4), body = png.substr(at + 8, length);
+    EXPECT_EQ(Big32(png, at + 8 + length), Crc32(type + body)) << type;
+    types += type + " ";
+    if (type == "IHDR") header = body;
+    if (type == "IDAT") data += body;
+    at += 12 + length;
+  }
+  EXPECT_EQ(at, png.size());
+  EXPECT_EQ(types, "IHDR IDAT IEND ");
+  ASSERT_EQ(header.size(), 13u);
+  EXPECT_EQ(Big32(header, 0), 700u);
+  EXPECT_EQ(Big32(header, 4), 800u);
+  EXPECT_EQ(header.substr(8), std::string("\x01\x00\x00\x00\x00", 5));
+
+  ASSERT_GE(data.size(), 6u);
+  EXPECT_EQ((static_cast<unsigned char>(data[0]) * 256 + static_cast<unsigned char>(data[1])) % 31, 0);
+  std::string raw;
+  std::size_t pos = 2;
+  int blocks = 0;
+  for (bool last = false; !last; ++blocks) {
+    ASSERT_LE(pos + 5, data.size());
+    last = data[pos] & 1;
+    ASSERT_EQ(data[pos] & 6, 0) << "not a stored block";
+    const unsigned length = static_cast<unsigned char>(data[pos + 1]) | static_cast<unsigned char>(data[pos + 2]) << 8;
+    const unsigned inverse = static_cast<unsigned char>(data[pos + 3]) | static_cast<unsigned char>(data[pos + 4]) << 8;
+    ASSERT_EQ(length ^ 0xFFFFu, inverse);
+    raw += data.substr(pos + 5, length);
+    pos += 5 + length;
+  }
+  EXPECT_GT(blocks, 1);
+  ASSERT_EQ(pos + 4, data.size());
+  EXPECT_EQ(Big32(data, pos), Adler32(raw));
+
+  const std::size_t rowBytes = (700 + 7) / 8;
+  ASSERT_EQ(raw.size(), 800 * (rowBytes + 1));
+  int wrong = 0;
+  for (int y = 0; y < 800; ++y) {
+    const std::size_t row = y * (rowBytes + 1);
+    EXPECT_EQ(raw[row], 0) << "filter of row " << y;
+    for (int x = 0; x < 700; ++x) {
+      const bool white = (static_cast<unsigned char>(raw[row + 1 + x / 8]) >> (7 - x % 8)) & 1;
+      wrong += white == bitmap.Black(x, y);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace chartx
