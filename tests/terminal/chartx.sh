@@ -1,8 +1,10 @@
 #!/bin/sh
-# The map viewer in a real terminal: a PBM chart drawn in half blocks, a
-# damaged or missing chart explained, any key back, the terminal as it was.
+# The map viewer as its users run it: the options, the PNG file, and in a
+# real terminal (tmux, which has no sixels) the chart in braille until any
+# key, or a signal, gives the terminal back as it was.
 set -u
 build=$1
+chartx=$build/chartx
 sock="chartx-$$"
 work=$(mktemp -d)
 export LC_ALL=C.UTF-8
@@ -18,61 +20,70 @@ fail() {
   tmux -L "$sock" capture-pane -p -t "$session" 2>/dev/null
   exit 1
 }
+session=none
+
+"$chartx" --help > "$work/help" || fail "--help exit status $?"
+grep -q "^usage: chartx " "$work/help" || fail "--help: $(cat "$work/help")"
+"$chartx" --version > "$work/version" || fail "--version exit status $?"
+grep -q "^chartx ." "$work/version" || fail "--version: $(cat "$work/version")"
+"$chartx" --colour 2> "$work/usage" >/dev/null
+[ $? = 2 ] || fail "an unknown option is not a usage error"
+grep -q "^usage: chartx " "$work/usage" || fail "no usage on standard error"
+"$chartx" --png 2>/dev/null
+[ $? = 2 ] || fail "--png without a file is not a usage error"
+"$chartx" < /dev/null > /dev/null 2> "$work/tty"
+[ $? = 1 ] && grep -q "must be a terminal" "$work/tty" || fail "without a terminal: $(cat "$work/tty")"
+echo "ok: --help, --version, usage errors, no terminal"
+
+"$chartx" --png "$work/chart.png" || fail "--png exit status $?"
+[ "$(head -c 8 "$work/chart.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "no PNG signature"
+# IHDR: width 1600 (00000640), height 1120 (00000460), one bit grey.
+[ "$(head -c 25 "$work/chart.png" | tail -c 13 | od -An -tx1 | tr -d ' \n')" = 49484452000006400000046001 ] ||
+  fail "IHDR: $(head -c 26 "$work/chart.png" | od -An -tx1)"
+"$chartx" --png "$work/no/such/dir/chart.png" 2> "$work/pngerr"
+[ $? = 1 ] && grep -q "no/such/dir/chart.png: cannot write" "$work/pngerr" || fail "unwritable PNG: $(cat "$work/pngerr")"
+echo "ok: --png writes a 1600 x 1120 PNG, an unwritable file is reported"
+
 screen() { tmux -L "$sock" capture-pane -p -t "$session"; }
-wait_for() {
-  n=0
-  while ! screen | grep -qF -- "$1"; do
-    n=$((n + 1))
-    [ "$n" -gt 50 ] && fail "\"$1\" not seen"
-    sleep 0.1
-  done
-}
-# view SESSION CHART: runs chartx on CHART, recording modes and exit status.
+# view SESSION: chartx in a 100x30 terminal under a shell that records the
+# modes before and after, and its exit status.
 view() {
   session=$1
   mkdir "$work/$1"
-  tmux -L "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s "$1" \
-    "cd '$work/$1' && stty -a > before.txt; TALVO_CHART='$2' TERM=tmux-256color '$build/chartx'; echo \$? > status.txt; stty -a > after.txt; sleep 30"
+  tmux -L "$sock" -u -f /dev/null new-session -d -x 100 -y 30 -s "$1" \
+    "cd '$work/$1' && stty -a > before.txt; echo before-chartx; sh -c 'echo \$\$ > pid; exec env TERM=tmux-256color \"$chartx\"'; echo \$? > status.txt; stty -a > after.txt; sleep 30"
+  n=0
+  # The chart's bottom frame: a row of braille dots.
+  while ! screen | grep -q "⣀⣀⣀⣀⣀⣀⣀⣀"; do
+    n=$((n + 1))
+    [ "$n" -gt 50 ] && fail "no braille chart shown"
+    sleep 0.1
+  done
 }
 ended() {
   n=0
   while [ ! -s "$work/$session/status.txt" ]; do
     n=$((n + 1))
-    [ "$n" -gt 50 ] && fail "chartx did not end after a key"
+    [ "$n" -gt 50 ] && fail "chartx did not end"
     sleep 0.1
   done
   sleep 0.2
-  [ "$(cat "$work/$session/status.txt")" = 0 ] || fail "exit status $(cat "$work/$session/status.txt")"
+  [ "$(cat "$work/$session/status.txt")" = "$1" ] || fail "exit status $(cat "$work/$session/status.txt"), not $1"
   cmp -s "$work/$session/before.txt" "$work/$session/after.txt" || fail "terminal modes changed"
+  [ "$(tmux -L "$sock" display -p -t "$session" '#{alternate_on}#{cursor_flag}')" = 01 ] ||
+    fail "alternate screen not left or cursor hidden"
+  screen | grep -q "before-chartx" || fail "the shell's screen did not come back"
+  screen | grep -q "⣀⣀⣀⣀" && fail "the chart is still shown"
 }
 
-# A 4x4 chart: the top row black, a diagonal, the rest white.
-printf 'P1\n# test chart\n4 4\n1 1 1 1\n0 1 0 0\n0 0 1 0\n0 0 0 1\n' > "$work/chart.pbm"
-view pbm "$work/chart.pbm"
-wait_for "Press any key to go back"
-screen | grep -qxF "                                      ▀█▀▀" || fail "top half-block row of the chart not drawn"
-screen | grep -qxF "                                        ▀▄" || fail "bottom half-block row of the chart not drawn"
-tmux -L "$sock" send-keys -t pbm Up
-ended
-echo "ok: a PBM chart is drawn in half blocks and any key (an arrow too) ends the viewer"
+view key
+[ "$(tmux -L "$sock" display -p -t key '#{alternate_on}#{cursor_flag}')" = 10 ] || fail "chart not on the alternate screen with the cursor hidden"
+sleep 0.6  # past the wait for the terminal's answer: a key now is a key
+tmux -L "$sock" send-keys -t key Up
+ended 0
+echo "ok: the chart in braille on the alternate screen; an arrow key ends it and the terminal is as it was"
 
-# Raw PGM: grey levels below half are black.
-printf 'P5 2 2 255\n\000\377\377\000' > "$work/chart.pgm"
-view pgm "$work/chart.pgm"
-wait_for "Press any key to go back"
-screen | grep -qxF "                                       ▀▄" || fail "PGM chart not drawn"
-tmux -L "$sock" send-keys -t pgm x
-ended
-echo "ok: a raw PGM chart"
-
-view missing "$work/none.pgm"
-wait_for "No chart to show:"
-wait_for "$work/none.pgm: No such file or directory"
-tmux -L "$sock" send-keys -t missing Enter
-ended
-printf 'P5 2 x\n' > "$work/bad.pgm"
-view bad "$work/bad.pgm"
-wait_for "$work/bad.pgm: damaged or unsupported image header"
-tmux -L "$sock" send-keys -t bad Space
-ended
-echo "ok: a missing or damaged chart is explained"
+view signal
+kill -TERM "$(cat "$work/signal/pid")"
+ended 143
+echo "ok: SIGTERM gives the terminal back too"
