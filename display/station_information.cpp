@@ -11,6 +11,7 @@
 #include "display/listing_browser.h"
 #include "print/page_layout.h"
 #include "print/printer_dialog.h"
+#include "print/printer_fault.h"
 #include "print/transmission_details.h"
 #include "ui/cp437.h"
 #include "ui/keyboard.h"
@@ -183,6 +184,7 @@ bool PrintHighlightedStation(Program& p) {
   if (p.LastKey == ui::kKeyEsc) return false;
 
   PrintStationData(p);
+  FinishPrintout(p);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "print/address_list.h"
 #include "print/listings.h"
 #include "print/printer_dialog.h"
+#include "print/printer_fault.h"
 #include "ui/cp437.h"
 #include "ui/keyboard.h"
 #include "ui/poplist.h"
@@ -56,6 +57,7 @@ bool AskAndPrint(Program& p, const char* pageCount, PrintingForm form, void (*pr
   if (p.LastKey == ui::kKeyEsc) return true;
   OpenPrintingWindow(p, form);
   print(p);
+  FinishPrintout(p);
   return false;
 }
 
@@ -102,6 +104,7 @@ void PrintListings(Program& p) {
       if (!answeredEsc) {
         OpenAddressListWindow(p);
         PrintAddressList(p);
+        FinishPrintout(p);
       }
       break;
     case kTransmissionInfo:

@@ -22,6 +22,16 @@ namespace talvo::ui {
 inline constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
 inline constexpr std::chrono::nanoseconds kTickLength{54925494};
 
+// How the handing over of a printout went.  A printout that could not reach
+// its printer is saved elsewhere if at all possible, never dropped silently.
+struct PrintoutResult {
+  std::string failure;      // what failed; empty when the printer got it
+  std::string savedTo;      // where it was saved instead, if it was
+  std::string saveFailure;  // why it could not be saved, if it could not
+  bool Delivered() const { return failure.empty(); }
+  bool operator==(const PrintoutResult&) const = default;
+};
+
 class Console {
  public:
   explicit Console(MachineProfile profile) : video_(profile) {}
@@ -64,7 +74,10 @@ class Console {
   virtual void Tone(int frequencyHz, int durationTicks) = 0;
 
   // The line printer.  The line end is CR LF; character 12 is a form feed.
+  // The backend collects what is written and hands the printout over at its
+  // end, all at once.
   virtual void PrinterWrite(std::string_view text, bool endOfLine) = 0;
+  virtual PrintoutResult EndPrintout() = 0;
 
   // Sequential reading of one text file at a time.  A line is the text before
   // a CR (an LF right after the CR belongs to the line end).

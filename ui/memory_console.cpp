@@ -63,8 +63,16 @@ void MemoryConsole::Tone(int frequencyHz, int durationTicks) {
 }
 
 void MemoryConsole::PrinterWrite(std::string_view text, bool endOfLine) {
+  const std::size_t from = printer.size();
   printer += text;
   if (endOfLine) printer += "\r\n";
+  printout_ += std::string_view(printer).substr(from);
+}
+
+PrintoutResult MemoryConsole::EndPrintout() {
+  printouts.push_back(std::move(printout_));
+  printout_.clear();
+  return printerFault.value_or(PrintoutResult{});
 }
 
 void MemoryConsole::RunCommand(const std::string& commandLine) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ class MemoryConsole : public Console {
   int beeps = 0;
   std::vector<ToneRecord> tones;
   std::string printer;  // every byte sent to the printer, CR LF line ends
+  std::vector<std::string> printouts;  // each ended printout's bytes
+  std::optional<PrintoutResult> printerFault;  // what every EndPrintout reports, when set
   std::vector<std::string> commands;
   std::function<void()> onCommand;  // runs while a command "runs"
 
@@ -73,6 +76,7 @@ class MemoryConsole : public Console {
   void Beep() override;
   void Tone(int frequencyHz, int durationTicks) override;
   void PrinterWrite(std::string_view text, bool endOfLine) override;
+  PrintoutResult EndPrintout() override;
   void RunCommand(const std::string& commandLine) override;
   [[noreturn]] void FatalError(const std::string& message) override;
   uint32_t Ticks() override;
@@ -88,6 +92,7 @@ class MemoryConsole : public Console {
   void AdvanceTo(std::chrono::nanoseconds t);
   std::chrono::nanoseconds NextTickTime() const;
 
+  std::string printout_;  // the printout under way
   std::deque<ScriptedKey> keys_;
   std::map<std::string, std::string> files_;
   std::chrono::nanoseconds now_{0};

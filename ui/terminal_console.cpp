@@ -23,6 +23,7 @@
 #include "ui/terminal_command.h"
 #include "ui/terminal_files.h"
 #include "ui/terminal_keys.h"
+#include "ui/terminal_printer.h"
 #include "ui/terminal_signals.h"
 #include "ui/terminal_stderr.h"
 
@@ -86,6 +87,7 @@ class TerminalConsole final : public Console {
   void Beep() override;
   void Tone(int frequencyHz, int durationTicks) override;
   void PrinterWrite(std::string_view text, bool endOfLine) override;
+  PrintoutResult EndPrintout() override;
   void RunCommand(const std::string& commandLine) override;
   [[noreturn]] void FatalError(const std::string& message) override;
   uint32_t Ticks() override;
@@ -140,6 +142,8 @@ class TerminalConsole final : public Console {
   KeyDecoder decoder_;
   std::deque<std::string> keys_;
 
+  std::string printout_;  // written since the last EndPrintout
+
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   uint32_t ticks_ = 0;
   Instant toneRunEnd_ = Instant::min() / 2;
@@ -178,8 +182,15 @@ TerminalConsole::TerminalConsole(GlyphTier glyphs)
 }
 
 TerminalConsole::~TerminalConsole() {
+  // A printout nobody ended still goes out rather than being dropped.
+  const PrintoutResult last = printout_.empty() ? PrintoutResult{} : EndPrintout();
   GiveBack();
   delscreen(screen_);
+  if (!last.Delivered())
+    std::fputs(("talvo: " + last.failure + "; " +
+                (last.savedTo.empty() ? "not saved: " + last.saveFailure : "saved in " + last.savedTo) + "\n")
+                   .c_str(),
+               stderr);
 }
 
 void TerminalConsole::SetUpModes(const termios& shellModes) {
@@ -365,10 +376,17 @@ void TerminalConsole::Tone(int, int durationTicks) {
 }
 
 void TerminalConsole::PrinterWrite(std::string_view text, bool endOfLine) {
-  std::string bytes(text);
-  if (endOfLine) bytes += "\r\n";
-  std::string error;
-  if (!AppendToPrinterFile(PrinterFilePath(), bytes, error)) FatalError(error);
+  printout_ += text;
+  if (endOfLine) printout_ += "\r\n";
+}
+
+PrintoutResult TerminalConsole::EndPrintout() {
+  // Asked each time: a default printer may have come or gone since the last.
+  const PrinterDestination destination =
+      ChooseDestination(std::getenv("TALVO_PRINTER"), [] { return SystemHasDefaultPrinter(); });
+  const PrintoutResult result = DeliverPrintout(destination, printout_);
+  printout_.clear();
+  return result;
 }
 
 std::optional<std::string> TerminalConsole::LoadFile(const std::string& name, std::string* error) {

@@ -2,6 +2,7 @@
 // draws a few known cells, then logs every key it reads to the log file named
 // by its first argument, and does what some keys ask:
 //   q quit   c run $PROBE_COMMAND   p print a line and a form feed
+//   e end the printout and log how it went
 //   r show the first line of $PROBE_FILE   t three tones   f a fatal error
 //   w wait 5 seconds or for a key   1 wait 1 second or for a key
 //   v show the cursor at row 3, column 5
@@ -87,6 +88,12 @@ int main(int argc, char** argv) {
       } else if (key == "p") {
         console->PrinterWrite("line one", true);
         console->PrinterWrite("\f", false);
+      } else if (key == "e") {
+        const ui::PrintoutResult result = console->EndPrintout();
+        if (result.Delivered())
+          Log(log, "printed");
+        else
+          Log(log, "not printed: " + result.failure + " | saved: " + result.savedTo + " | not saved: " + result.saveFailure);
       } else if (key == "r") {
         const char* file = std::getenv("PROBE_FILE");
         std::string error, line;

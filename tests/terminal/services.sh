@@ -1,7 +1,7 @@
 # The console's other services on the terminal: a command run through the
 # shell (terminal given back meanwhile, the program's folder first on PATH,
-# the screen repainted after), the printer file, reading a text file, tones
-# that last, and the fatal error.
+# the screen repainted after), reading a text file, tones that last, and the
+# fatal error.  The printer has printer.sh.
 . "$2/tests/terminal/session.inc"
 
 glyphs="☺►◄↑↓▲▼ ╔═╗║╚╝ ░▒▓█ öÄß"
@@ -28,36 +28,6 @@ check "command: keys read after it" wait_for 30 has_line command "key 78"
 tm send-keys -t command q
 check "command: ends normally" wait_for 50 status_is command 0
 check "command: terminal modes as before" modes_restored command
-
-# The printer: bytes as given, CR LF line ends, appended.
-start_probe printer 80 25 "TALVO_PRINTER='$work/printed'" || fail "the probe did not start"
-type_keys printer p p
-tm send-keys -t printer q
-check "printer: ends normally" wait_for 50 status_is printer 0
-printf 'line one\r\n\fline one\r\n\f' >"$work/expected"
-check "printer: the bytes" cmp -s "$work/printed" "$work/expected"
-
-# TALVO.PRN in the current folder by default.
-mkdir "$work/here"
-cat >"$work/here/run.sh" <<EOF
-cd '$work/here' && env TERM=tmux-256color '$probe' '$work/here/log'
-echo \$? >'$work/here/status'
-exec sleep 600
-EOF
-tm new-session -d -s default -x 80 -y 25 "sh '$work/here/run.sh'"
-wait_for 100 grep -q '^ready' "$work/here/log" 2>/dev/null
-type_keys default p q
-wait_for 50 [ -s "$work/here/status" ]
-printf 'line one\r\n\f' >"$work/expected"
-check "printer: TALVO.PRN by default" cmp -s "$work/here/TALVO.PRN" "$work/expected"
-
-# A printer file that cannot be opened is a fatal error.
-start_probe noprinter 80 25 "TALVO_PRINTER=/nonexistent/folder/printer" || fail "the probe did not start"
-tm send-keys -t noprinter p
-check "printer missing: exit status 1" wait_for 50 status_is noprinter 1
-check "printer missing: the message" grep -qx "talvo: cannot open the printer file /nonexistent/folder/printer: No such file or directory" "$work/noprinter/stderr"
-check "printer missing: terminal modes as before" modes_restored noprinter
-check "printer missing: alternate screen left" pane_is noprinter '#{alternate_on}' 0
 
 # Reading a text file.
 printf 'first line\r\nsecond\r\n' >"$work/text"
