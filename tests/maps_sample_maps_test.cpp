@@ -22,7 +22,7 @@ using ui::MemoryConsole;
 // main menu loop enters the entry.
 struct MapsTest {
   explicit MapsTest(MachineProfile profile = MachineProfile::VgaColour)
-      : program(std::make_unique<MemoryConsole>(profile)), mem(program.ConsoleAs<MemoryConsole>()) {
+      : program(std::make_unique<MemoryConsole>(profile), testing::kFixtureSizes), mem(program.ConsoleAs<MemoryConsole>()) {
     mem.ClearScreen();
     BaseWindow(program);
     TitleBox(program);
@@ -110,18 +110,27 @@ TEST(SampleMaps, OnlyAVgaShowsTheMenu) {
 }
 
 TEST(SampleMaps, RepeatedUseNeverLeavesMoreWindows) {
-  MapsTest t;
-  for (double at : {1.0, 10.0, 20.0}) {
-    t.mem.TypeAt(at, "\r");
-    t.mem.TypeAt(at + 2, " ");
+  struct Path {
+    const char* what;
+    MachineProfile profile;
+    const char* keys;  // typed on each use: the menu's key, then the key that ends the wait
+    std::size_t commands;
+  };
+  for (Path path : {Path{"an entry and the viewer", MachineProfile::VgaColour, "\r ", 3},
+                    {"Esc in the menu", MachineProfile::VgaMono, "\x1b", 0},
+                    {"the no-VGA message", MachineProfile::Cga, " ", 0}}) {
+    SCOPED_TRACE(path.what);
+    MapsTest t(path.profile);
+    for (double at : {1.0, 10.0, 20.0})
+      for (std::size_t i = 0; path.keys[i]; ++i) t.mem.TypeAt(at + 2.0 * double(i), std::string(1, path.keys[i]));
+    for (int i = 0; i < 3; ++i) {
+      SampleMaps(t.program);
+      EXPECT_EQ(ui::OpenWindowCount(t.program), 1);
+      TitleBox(t.program);  // what the main menu loop opens again
+      FooterBar(t.program);
+    }
+    EXPECT_EQ(t.mem.commands.size(), path.commands);
   }
-  for (int i = 0; i < 3; ++i) {
-    SampleMaps(t.program);
-    EXPECT_EQ(ui::OpenWindowCount(t.program), 1);
-    TitleBox(t.program);  // what the main menu loop opens again
-    FooterBar(t.program);
-  }
-  EXPECT_EQ(t.mem.commands.size(), 3u);
 }
 
 }  // namespace
