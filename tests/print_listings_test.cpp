@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/screen_pieces.h"
+#include "data/sort.h"
 #include "data/tables.h"
 #include "print/listings.h"
 #include "print/printer_dialog.h"
@@ -66,31 +67,41 @@ int CountStartingWith(const std::vector<std::string>& lines, const std::string& 
   return int(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }));
 }
 
+// In frequency order as loaded, and in country order after its sort.
 TEST(CompleteListing, FiftyOneStationLinesAPageAndTheTotalsOnPageSix) {
-  ListingTest t(1);
-  PrintCompleteListing(t.program);
-  const auto pages = Pages(t.mem.printer);
-  ASSERT_EQ(pages.size(), 6u) << "the closing page ends page six";
-  const std::vector<int> stationLines = {51, 51, 51, 51, 48};
-  for (int page = 0; page < 5; ++page) {
-    EXPECT_EQ(int(pages[page].size()), 7 + stationLines[page] + 1) << "page " << page + 1;
-    EXPECT_EQ(pages[page][2], "   Listing in FREQUENCY (QRG) order" + std::string(38, ' ') + "Page " +
-                                  std::to_string(page + 1));
-    EXPECT_EQ(pages[page].back(), "   " + std::string(76, '-') + "\f");
+  for (const bool byCountry : {false, true}) {
+    SCOPED_TRACE(byCountry ? "country order" : "frequency order");
+    ListingTest t(1);
+    if (byCountry) {
+      t.program.SortKeys = {26, 3, 1, 25};
+      t.program.OrderName = "COUNTRY (QTH) ";
+      SortStationTable(t.program);
+    }
+    std::string orderLine = "   Listing in " + std::string(byCountry ? "COUNTRY (QTH) " : "FREQUENCY (QRG) ") + "order";
+    orderLine.resize(73, ' ');
+    PrintCompleteListing(t.program);
+    const auto pages = Pages(t.mem.printer);
+    ASSERT_EQ(pages.size(), 6u) << "the closing page ends page six";
+    const std::vector<int> stationLines = {51, 51, 51, 51, 48};
+    for (int page = 0; page < 5; ++page) {
+      EXPECT_EQ(int(pages[page].size()), 7 + stationLines[page] + 1) << "page " << page + 1;
+      EXPECT_EQ(pages[page][2], orderLine + "Page " + std::to_string(page + 1));
+      EXPECT_EQ(pages[page].back(), "   " + std::string(76, '-') + "\f");
+    }
+    const std::vector<std::string>& totals = pages[5];
+    EXPECT_EQ(totals[5], "   Station                   | QTH | QRA   | QRG     | TX-time   | Pw | Rpm/IOC");
+    EXPECT_EQ(totals[7], "   END LIST - Total number of printed records:      252 ");
+    EXPECT_EQ(totals[8], "            - Total number of stations in the list: 86 ");
+    EXPECT_EQ(totals[7].find(" 252 "), 51u);
+    EXPECT_EQ(totals[11], "   " + std::string(76, '='));
+    EXPECT_EQ(totals[13], "   QTH     = ITU country indicator (see ITU Country/Station list)");
+    EXPECT_EQ(totals[19], "   IOC     = Transmission module (Index Of Coöperation)");
+    EXPECT_EQ(totals[23], "   To tune in to the carrier frequency; substract or add 1.9 kHz.");
+    EXPECT_EQ(totals[25], "   Used abbreviations:");
+    EXPECT_EQ(totals.back(), "   " + std::string(76, '=') + "\f");
+    EXPECT_EQ(t.program.PageNumber, 6);
+    EXPECT_EQ(ui::OpenWindowCount(t.program), 1) << "PRINTING window and TitleBox closed";
   }
-  const std::vector<std::string>& totals = pages[5];
-  EXPECT_EQ(totals[5], "   Station                   | QTH | QRA   | QRG     | TX-time   | Pw | Rpm/IOC");
-  EXPECT_EQ(totals[7], "   END LIST - Total number of printed records:      252 ");
-  EXPECT_EQ(totals[8], "            - Total number of stations in the list: 86 ");
-  EXPECT_EQ(totals[7].find(" 252 "), 51u);
-  EXPECT_EQ(totals[11], "   " + std::string(76, '='));
-  EXPECT_EQ(totals[13], "   QTH     = ITU country indicator (see ITU Country/Station list)");
-  EXPECT_EQ(totals[19], "   IOC     = Transmission module (Index Of Coöperation)");
-  EXPECT_EQ(totals[23], "   To tune in to the carrier frequency; substract or add 1.9 kHz.");
-  EXPECT_EQ(totals[25], "   Used abbreviations:");
-  EXPECT_EQ(totals.back(), "   " + std::string(76, '=') + "\f");
-  EXPECT_EQ(t.program.PageNumber, 6);
-  EXPECT_EQ(ui::OpenWindowCount(t.program), 1) << "PRINTING window and TitleBox closed";
 }
 
 TEST(CompleteListing, RepeatFormPwRuleAndTheNameAtTheTopOfAPage) {

@@ -1,6 +1,7 @@
 // The print menu: each listing's way from the menu to the printer and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "print/print_listings.h"
 #include "tests/app_test_support.h"
 #include "tests/fixtures/station_fixture.h"
+#include "tests/printout_support.h"
 #include "ui/keyboard.h"
 #include "ui/memory_console.h"
 #include "ui/windows.h"
@@ -134,10 +136,54 @@ TEST(PrintMenu, EachListingPrintsAfterTheDialogOrNothingAfterEsc) {
       EXPECT_EQ(t.mem.printer, "") << c.name;
     else
       EXPECT_EQ(t.mem.printer.find("\r\n" + c.firstListingLine), 137u) << c.name;
+    EXPECT_EQ(t.mem.printouts.size(), c.firstListingLine.empty() ? 0u : 1u) << "handed over once, at its end";
+    if (!t.mem.printouts.empty()) EXPECT_EQ(t.mem.printouts[0], t.mem.printer) << c.name;
     EXPECT_EQ(t.program.ListingKind, 0) << c.name;
     EXPECT_EQ(ui::OpenWindowCount(t.program), 1) << c.name;
     EXPECT_EQ(t.mem.KeysLeft(), 0u) << c.name;
   }
+}
+
+// The ITU list printed straight from frequency order: the stations of each
+// CountryList entry in name order, each station once, the country's code and
+// name on its first line and ":" on the others but at the top of a page.
+TEST(PrintMenu, CountryListFromFrequencyOrderGroupsEachCountrysStationsByName) {
+  MenuTest t;
+  std::vector<std::pair<std::string, std::string>> expected;  // code, name
+  for (int e = 1; e <= kCountryCount; ++e) {
+    std::vector<std::string> names;
+    for (int i = 1; i < t.program.StationCount; ++i)
+      if (t.program.StationTable[i].substr(25, 3) == CountryCodeOf(e)) names.push_back(t.program.StationTable[i].substr(0, 25));
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (const std::string& name : names) expected.emplace_back(std::string(CountryCodeOf(e)), name);
+  }
+  ASSERT_GT(expected.size(), 60u) << "the fixture fills more than a page";
+
+  t.Run({kDown, kEnter, " "});
+  std::vector<std::pair<std::string, std::string>> printed;
+  std::string code;
+  bool pageTop = true;
+  for (const std::string& line : testing::PrintedLines(t.mem.printer)) {
+    if (line.starts_with("   END LIST")) break;
+    if (line.ends_with('\f')) pageTop = true;
+    if (line.size() != 60 || line.substr(12, 1) != "|" || line.starts_with("   ITU Code")) continue;
+    if (line.substr(3, 1) == ":") {
+      EXPECT_FALSE(pageTop) << "a page starts with its country: " << line;
+      EXPECT_EQ(line.substr(0, 35), "   :        | :                  | ");
+    } else {
+      code = line.substr(3, 3);
+      const std::string_view entry = CountryList[std::size_t(std::find_if(CountryList.begin(), CountryList.end(),
+                                                                          [&](std::string_view e) { return e.substr(0, 3) == code; }) -
+                                                             CountryList.begin())];
+      std::string country(entry.substr(6));
+      country.resize(19, ' ');
+      EXPECT_EQ(line.substr(0, 35), "   " + std::string(entry.substr(0, 4)) + "     | " + country + "| ") << line;
+    }
+    printed.emplace_back(code, line.substr(35));
+    pageTop = false;
+  }
+  EXPECT_EQ(printed, expected);
 }
 
 TEST(PrintMenu, CountryListSortsByCountryOnceAndSetsTheFlags) {
