@@ -209,6 +209,34 @@ TEST(TransmissionListing, FrequenciesLastFirstWrappedAt50AndTheClosingPage) {
   EXPECT_EQ(Pages(t.mem.printer).size(), 1u);
 }
 
+// 49 characters of frequencies take the one-line form, 50 go through WrapText:
+// the same line on paper, but the block counts a line more.
+TEST(TransmissionListing, FrequencyListOf49OrOf50Characters) {
+  struct Case {
+    int fiveDigit;
+    std::string printed;
+    int16_t pageLine;
+  };
+  const Case cases[] = {
+      {1, "   Frequencies:         7001.0, 7001.0, 7001.0, 7001.0, 7001.0, 12345.0 kHz", 0},
+      {2, "   Frequencies:         7001.0, 7001.0, 7001.0, 7001.0, 12345.0, 12345.0 kHz", 1},
+  };
+  int16_t oneLinePageLine = 0;
+  for (const Case& c : cases) {
+    ListingTest t(4, TableSizes{7, 1});
+    for (int i = 1; i <= 6; ++i) t.program.StationTable[i] = Line("Alpha", "D  ", i <= c.fiveDigit ? "12345.0" : " 7001.0");
+    t.program.DetailTable[1][1] = "Alpha";
+    t.program.DetailTable[1][2] = "#";
+    PrintTransmissionListing(t.program);
+    const std::vector<std::string> lines = PrintedLines(t.mem.printer);
+    EXPECT_EQ(lines.at(8), c.printed);
+    EXPECT_EQ(lines.at(8).size() - 24 - 4 + 2, std::size_t(49 + c.fiveDigit - 1)) << "the FrequencyList's length";
+    EXPECT_EQ(lines.at(9), "   Rpm/IOC:             120/576");
+    if (c.pageLine == 0) oneLinePageLine = t.program.PageLine;
+    EXPECT_EQ(t.program.PageLine, oneLinePageLine + c.pageLine);
+  }
+}
+
 // With the fixture every block's printed lines are the lines it counts, so a
 // line's place on the page is PageLine.
 TEST(TransmissionListing, BlockStartsWheneverPageLineIsAtMost44) {
