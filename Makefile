@@ -1,5 +1,6 @@
 # make run   build TALVO and start it on the shipped data
 # make test  build everything and run the tests
+# make deb   build the Debian package talvo_<version>_<arch>.deb in the build folder
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -25,6 +26,16 @@ run: deps-build configure
 test: deps-test configure
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package: what is installed, packed by CPack, its Depends found by
+# dpkg-shlibdeps.  Install it with  apt install ./$(BUILD)/talvo_*.deb
+.PHONY: deb deps-deb
+deb: deps-deb configure
+	cmake --build $(BUILD) -j $(JOBS) --target talvo talvo-dat chartx talvo-data-file talvo-docs
+	cd $(BUILD) && cpack -G DEB
+
+deps-deb:
+	@sh tools/ensure-deps deb
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,46 @@
+# Installing: the three programs into bin/, the data files into share/talvo/
+# (where talvo looks, relative to its own bin/, when the current directory has
+# no TALVO.DAT), the manual pages, and the copyright and changelog files.
+include(GNUInstallDirs)
+
+# Installing copies what the build made and builds nothing first: `make deb`
+# builds just what is installed, and the package test packs the build as it is.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+install(TARGETS talvo talvo-dat chartx RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+set(TALVO_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/talvo)
+install(FILES ${CMAKE_BINARY_DIR}/TALVO.DAT DESTINATION ${TALVO_INSTALL_DATA_DIR})
+# Not every build makes an address file.
+install(FILES ${CMAKE_BINARY_DIR}/TALVO.ADR DESTINATION ${TALVO_INSTALL_DATA_DIR} OPTIONAL)
+
+# Manual pages carry the project version.  Pages and changelog are installed
+# compressed, as Debian wants them, when gzip is there.
+find_program(TALVO_GZIP gzip)
+function(talvo_compressed source output)
+  if(TALVO_GZIP)
+    add_custom_command(
+      OUTPUT ${output}.gz
+      COMMAND ${TALVO_GZIP} -9 -n -c ${source} > ${output}.gz
+      DEPENDS ${source}
+      COMMENT "Compressing ${output}")
+    set(compressed ${output}.gz PARENT_SCOPE)
+  else()
+    configure_file(${source} ${output} COPYONLY)
+    set(compressed ${output} PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(man_pages)
+foreach(page talvo talvo-dat chartx)
+  configure_file(${CMAKE_SOURCE_DIR}/man/${page}.1.in ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
+  talvo_compressed(${CMAKE_BINARY_DIR}/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1)
+  list(APPEND man_pages ${compressed})
+endforeach()
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+talvo_compressed(${CMAKE_SOURCE_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/packaging/changelog)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${compressed} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+add_custom_target(talvo-docs ALL DEPENDS ${man_pages} ${compressed})

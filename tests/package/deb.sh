@@ -1,0 +1,57 @@
+#!/bin/sh
+# The Debian package, built into a folder of its own from this build: its
+# control fields and its contents.  Skipped without dpkg-deb, dpkg-shlibdeps or file.
+set -u
+build=$1
+for tool in cpack dpkg-deb dpkg-shlibdeps file; do
+  command -v $tool >/dev/null 2>&1 || { echo "$tool is missing: skipped"; exit 77; }
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/talvo-deb.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+check() {
+  what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else fail "$what"; fi
+}
+
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work") >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; echo "FAIL: cpack"; exit 1; }
+set -- "$work"/talvo_*.deb
+[ $# -eq 1 ] && [ -f "$1" ] || { ls "$work"; echo "FAIL: not exactly one talvo_*.deb"; exit 1; }
+deb=$1
+
+field() { dpkg-deb -f "$deb" "$1"; }
+version=$("$build/talvo" --version | sed 's/^talvo //')
+check "Package is talvo" [ "$(field Package)" = talvo ]
+check "Version is the program's ($version)" [ "$(field Version)" = "$version" ]
+check "file named by name, version and architecture" \
+  [ "$(basename "$deb")" = "talvo_${version}_$(dpkg --print-architecture).deb" ]
+check "Architecture is this machine's" [ "$(field Architecture)" = "$(dpkg --print-architecture)" ]
+check "Section is hamradio" [ "$(field Section)" = hamradio ]
+check "a Maintainer with an address" sh -c "dpkg-deb -f '$deb' Maintainer | grep -q '<.*@.*>'"
+# dpkg-shlibdeps found the C library and the curses library the program links.
+depends=$(field Depends)
+check "Depends names libc6 ($depends)" sh -c "echo '$depends' | grep -q 'libc6 (>='"
+check "Depends names the wide curses library" sh -c "echo '$depends' | grep -q 'libncursesw6'"
+check "a summary and a long description" sh -c "[ \$(dpkg-deb -f '$deb' Description | wc -l) -gt 2 ]"
+
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's,/$,,' >"$work/contents"
+for path in ./usr/bin/talvo ./usr/bin/talvo-dat ./usr/bin/chartx ./usr/share/talvo/TALVO.DAT \
+  ./usr/share/man/man1/talvo.1.gz ./usr/share/man/man1/talvo-dat.1.gz ./usr/share/man/man1/chartx.1.gz \
+  ./usr/share/doc/talvo/copyright ./usr/share/doc/talvo/changelog.gz; do
+  check "holds $path" grep -qx -- "$path" "$work/contents"
+done
+[ -f "$build/TALVO.ADR" ] && check "holds the address file" grep -qx ./usr/share/talvo/TALVO.ADR "$work/contents"
+check "nothing outside /usr" sh -c "! grep -v -e '^\./usr\$' -e '^\./usr/' -e '^\.\$' '$work/contents'"
+check "programs executable by all" sh -c "dpkg-deb -c '$deb' | grep ' ./usr/bin/talvo\$' | grep -q '^-rwxr-xr-x'"
+check "copyright names the station data's sources" \
+  sh -c "dpkg-deb --fsys-tarfile '$deb' | tar xOf - ./usr/share/doc/talvo/copyright | grep -q 'National Weather Service'"
+
+[ "$failures" -eq 0 ] && echo "all passed" || echo "$failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,36 @@
+#!/bin/sh
+# The manual pages the build installs render without a single groff warning
+# and have the sections a reader looks for.  Skipped without groff.
+set -u
+build=$1
+command -v groff >/dev/null 2>&1 || { echo "groff is missing: skipped"; exit 77; }
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+for page in talvo talvo-dat chartx; do
+  file=$build/man/$page.1
+  if [ ! -f "$file" ]; then
+    fail "$page(1): no $file"
+    continue
+  fi
+  warnings=$(groff -ww -man -Tutf8 -z "$file" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page(1) warns: $warnings"
+  sections="NAME SYNOPSIS DESCRIPTION FILES ENVIRONMENT EXIT_STATUS EXAMPLES"
+  [ "$page" = talvo-dat ] || sections="$sections KEYS"
+  for section in $sections; do
+    heading=$(echo "$section" | tr _ ' ')
+    grep -qx ".SH $heading" "$file" || fail "$page(1) has no $heading section"
+  done
+  grep -q "@" "$file" && fail "$page(1) still holds a placeholder: $(grep -n @ "$file" | head -1)"
+  if command -v man >/dev/null 2>&1; then
+    MANWIDTH=80 man -l "$file" 2>&1 | grep -q "^NAME" || fail "man -l does not render $page(1)"
+  fi
+  echo "checked: $page(1)"
+done
+
+[ "$failures" -eq 0 ] && echo "all passed" || echo "$failures failed"
+[ "$failures" -eq 0 ]
