@@ -28,8 +28,14 @@ void FileEnded(Program& p, int expectedLine, const char* pass) {
                        std::to_string(LayoutOf(p.sizes).totalLines) + " lines)");
 }
 
+// A damaged line would shift every line after it into the wrong table entry,
+// so it ends the run rather than filling the tables with wrong texts.
 void ReadItem(Program& p, ItemReader& reader, std::string& line, const char* pass) {
   if (!reader.Read(line)) FileEnded(p, reader.ItemsRead() + 1, pass);
+  if (reader.LineFault().empty()) return;
+  p.console.CloseTextFile();
+  p.console.FatalError(p.DataFilePath + " line " + std::to_string(reader.ItemsRead()) + ": " + reader.LineFault() +
+                       " (the file is damaged)");
 }
 
 }  // namespace

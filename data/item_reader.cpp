@@ -5,8 +5,28 @@
 namespace talvo {
 
 namespace {
+
 constexpr char kEndOfFileMark = 26;
+
+// The first byte of a stored line that the reading would not take as it stands.
+std::string FaultOf(std::string_view line) {
+  if (line.starts_with(' ')) return "character 1 is a blank, which would be skipped";
+  if (line.starts_with('"')) return "character 1 is a double quote, which would make it a quoted text";
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char* what = nullptr;
+    switch (line[i]) {
+      case ',': what = "a comma, which would end the line's text early"; break;
+      case '\0': what = "a NUL, which would be dropped"; break;
+      case '\n': what = "a line feed, which would be dropped"; break;
+      case kEndOfFileMark: what = "character 26, which would end the file"; break;
+      default: continue;
+    }
+    return "character " + std::to_string(i + 1) + " is " + what;
+  }
+  return {};
 }
+
+}  // namespace
 
 bool ItemReader::NextText(std::string& text) {
   if (afterComma_) {
@@ -15,6 +35,9 @@ bool ItemReader::NextText(std::string& text) {
     return true;
   }
   if (endMarkSeen_ || !console_.ReadLine(text)) return false;
+  lineFault_ = FaultOf(text);
+  if (lineFault_.empty() && console_.LastLineEndedByLoneCr())
+    lineFault_ = "it ends with a carriage return that no line feed follows, which splits a line in two";
   if (auto mark = text.find(kEndOfFileMark); mark != std::string::npos) {
     endMarkSeen_ = true;
     if (mark == 0) return false;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ui/console.h"
 
@@ -32,6 +33,11 @@ class ItemReader {
   // Items read so far: the number of the last data-file line taken.
   int ItemsRead() const { return itemsRead_; }
 
+  // What in the last line taken from the file breaks the rule above, so that
+  // it and every line after it would be misread (a stored byte the packer
+  // never writes: damage); empty when nothing does.
+  const std::string& LineFault() const { return lineFault_; }
+
  private:
   bool NextText(std::string& text);
 
@@ -39,6 +45,7 @@ class ItemReader {
   std::optional<std::string> afterComma_;
   bool endMarkSeen_ = false;
   int itemsRead_ = 0;
+  std::string lineFault_;
 };
 
 }  // namespace talvo

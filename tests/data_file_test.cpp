@@ -228,17 +228,18 @@ TEST(LoadData, LineCountsFollowTheTableSizes) {
             "TALVO.DAT: the file ends before line 30 (second pass; a data file has 30 lines)");
 }
 
-TEST(LoadData, AStoredCommaShiftsTheLinesAfterIt) {
-  // Nothing checks the file at load time: a comma splits its line in two and
-  // every later line lands one place further on.
+TEST(LoadData, AStoredCommaEndsTheRunAtItsLine) {
+  // Read as it stands, the comma would split its line in two and every later
+  // line would land one place further on.
   const TableSizes small{8, 2};
   auto plain = Fixture(small);
   std::string bytes = PackedFile(plain);
   bytes.insert(bytes.find("\r\n") - 2, ",");
   auto [p, console] = ProgramWithFile(bytes, small);
-  LoadTrailerLines(*p);
-  EXPECT_EQ(p->BannerLine, plain[7]);  // the end marker
-  EXPECT_EQ(p->CaptionLine, plain[8]);  // the banner
+  const std::string length = std::to_string(plain[0].size() - 1);
+  EXPECT_EQ(FatalMessage(*p, LoadTrailerLines),
+            "TALVO.DAT line 1: character " + length + " is a comma, which would end the line's text early (the file is damaged)");
+  EXPECT_EQ(console.TextFileName(), "") << "the file is closed";
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ bool Console::OpenTextFile(const std::string& name, std::string* error) {
 
 bool Console::ReadLine(std::string& line) {
   line.clear();
+  loneCr_ = false;
   if (!file_ || filePos_ >= file_->size()) return false;
   std::size_t cr = file_->find('\r', filePos_);
   if (cr == std::string::npos) {
@@ -69,7 +70,10 @@ bool Console::ReadLine(std::string& line) {
   } else {
     line.assign(*file_, filePos_, cr - filePos_);
     filePos_ = cr + 1;
-    if (filePos_ < file_->size() && (*file_)[filePos_] == '\n') ++filePos_;
+    if (filePos_ < file_->size() && (*file_)[filePos_] == '\n')
+      ++filePos_;
+    else
+      loneCr_ = true;
   }
   return true;
 }

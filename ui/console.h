@@ -83,6 +83,8 @@ class Console {
   // a CR (an LF right after the CR belongs to the line end).
   bool OpenTextFile(const std::string& name, std::string* error = nullptr);
   bool ReadLine(std::string& line);  // false at the end of the file
+  // Whether the line ReadLine gave last ended with a CR that no LF follows.
+  bool LastLineEndedByLoneCr() const { return loneCr_; }
   bool EndOfTextFile() const;
   void CloseTextFile();
   const std::string& TextFileName() const { return fileName_; }
@@ -116,6 +118,7 @@ class Console {
   std::string fileName_;
   std::optional<std::string> file_;
   std::size_t filePos_ = 0;
+  bool loneCr_ = false;
   std::map<int, std::function<void()>> hooks_;
   int nextHookId_ = 1;
 };
