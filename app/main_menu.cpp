@@ -77,6 +77,7 @@ void MainMenuLoop(Program& p) {
     FooterBar(p);
     MainMenuHints(p);
     FlushKeys(p);
+    if (p.onMainMenuPass) p.onMainMenuPass();
 
     int16_t pageSize = 5;
     int16_t shadow = 0;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,10 @@ struct Program : ui::Toolkit {
   std::string PageCountText;
   int16_t FromStationScreen = 0;
   int16_t WrapLineCount = 0;
+
+  // Called on every pass of the main menu loop, just before the menu is
+  // shown; tests check the state between two entries there.
+  std::function<void()> onMainMenuPass;
 };
 
 }  // namespace talvo
