@@ -16,10 +16,10 @@
 
 namespace talvo {
 
-// Table sizes; the shipped data file decides them at build time.
+// Table sizes; the station source decides them at build time.
 struct TableSizes {
-  int16_t stations = TALVO_STATION_COUNT;  // station lines, end marker included
-  int16_t details = TALVO_DETAIL_COUNT;    // stations with ten detail lines
+  int16_t stations = TALVO_STATION_LINES;  // station lines, end marker included
+  int16_t details = TALVO_STATIONS;        // stations with ten detail lines
 };
 
 // Key columns of a sort: primary start and length, secondary start and length.

@@ -8,6 +8,7 @@
 #include "display/sort_order_menu.h"
 #include "print/address_list.h"
 #include "print/listings.h"
+#include "print/page_count.h"
 #include "print/printer_dialog.h"
 #include "print/printer_fault.h"
 #include "ui/cp437.h"
@@ -52,7 +53,7 @@ void ShowPrintMenu(Program& p) {
 // The dialog, and on any answer but Esc the PRINTING window and the listing.
 // True when the dialog was answered with Esc.
 bool AskAndPrint(Program& p, const char* pageCount, PrintingForm form, void (*print)(Program&)) {
-  p.PageCountText = pageCount;
+  p.PageCountText = ListingPageCount(p, pageCount, print);
   PrinterReadyDialog(p);
   if (p.LastKey == ui::kKeyEsc) return true;
   OpenPrintingWindow(p, form);

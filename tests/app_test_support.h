@@ -18,6 +18,8 @@
 namespace talvo::testing {
 
 inline constexpr TableSizes kSmallTables{4, 2};
+// The sizes the fixture is made for, which the screen tests' figures assume.
+inline constexpr TableSizes kFixtureSizes{fixture::kFixtureStationLines, fixture::kFixtureStations};
 
 // Plain lines in data-file order for `sizes`: station lines, banner, caption,
 // ten detail lines per station.

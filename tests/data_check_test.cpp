@@ -56,7 +56,8 @@ std::string Describe(const std::vector<Finding>& findings) {
 TEST(CheckPlainFile, TheSmallFileAndTheFixturePass) {
   EXPECT_EQ(Describe(CheckPlainFile(SmallFile(), kSmall)), "");
   // The fixture breaks no rule; its two warnings are on purpose.
-  const auto findings = CheckPlainFile(fixture::StationFixture(TALVO_STATION_COUNT, TALVO_DETAIL_COUNT));
+  const auto findings = CheckPlainFile(fixture::StationFixture(fixture::kFixtureStationLines, fixture::kFixtureStations),
+                                       TableSizes{fixture::kFixtureStationLines, fixture::kFixtureStations});
   EXPECT_FALSE(HasErrors(findings)) << Describe(findings);
   ASSERT_EQ(findings.size(), 2u) << Describe(findings);
   EXPECT_NE(findings[0].message.find("\"Testville\" begins the name \"Testville North\""), std::string::npos);

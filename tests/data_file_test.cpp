@@ -121,7 +121,10 @@ struct Loaded {
   ui::MemoryConsole& console;
 };
 
-Loaded ProgramWithFile(std::optional<std::string> file, TableSizes sizes = {}) {
+// The sizes the fixture and the failure points below are written for.
+constexpr TableSizes kFixtureSizes{fixture::kFixtureStationLines, fixture::kFixtureStations};
+
+Loaded ProgramWithFile(std::optional<std::string> file, TableSizes sizes = kFixtureSizes) {
   auto p = std::make_unique<Program>(std::make_unique<ui::MemoryConsole>(), sizes);
   auto& console = p->ConsoleAs<ui::MemoryConsole>();
   if (file) console.AddFile(kDataFileName, *file);
@@ -130,7 +133,7 @@ Loaded ProgramWithFile(std::optional<std::string> file, TableSizes sizes = {}) {
   return {std::move(p), console};
 }
 
-std::vector<std::string> Fixture(TableSizes sizes = {}) { return fixture::StationFixture(sizes.stations, sizes.details); }
+std::vector<std::string> Fixture(TableSizes sizes = kFixtureSizes) { return fixture::StationFixture(sizes.stations, sizes.details); }
 
 std::string FirstLines(const std::vector<std::string>& lines, int n) {
   return PackedFile(std::vector<std::string>(lines.begin(), lines.begin() + n));
@@ -146,7 +149,7 @@ std::string FatalMessage(Program& p, void (*pass)(Program&)) {
 }
 
 TEST(LoadData, BothPassesFillTheTablesFromTheFixture) {
-  for (const TableSizes sizes : {TableSizes{}, TableSizes{8, 2}}) {
+  for (const TableSizes sizes : {kFixtureSizes, TableSizes{8, 2}}) {
     const auto plain = Fixture(sizes);
     auto [p, console] = ProgramWithFile(PackedFile(plain), sizes);
     const DataFileLayout layout = LayoutOf(sizes);

@@ -15,8 +15,8 @@ namespace talvo {
 namespace {
 
 TEST(Fixture, HoldsTheEdgeCases) {
-  const auto lines = fixture::StationFixture(TALVO_STATION_COUNT, TALVO_DETAIL_COUNT);
-  const DataFileLayout layout = LayoutOf(TableSizes{});
+  const auto lines = fixture::StationFixture(fixture::kFixtureStationLines, fixture::kFixtureStations);
+  const DataFileLayout layout = LayoutOf(TableSizes{fixture::kFixtureStationLines, fixture::kFixtureStations});
   ASSERT_EQ(int(lines.size()), layout.totalLines);
 
   std::map<std::string, std::set<std::string>> namesOnFrequency;

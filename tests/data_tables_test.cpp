@@ -9,7 +9,7 @@
 namespace talvo {
 namespace {
 
-std::unique_ptr<Program> NewProgram(TableSizes sizes = {}) {
+std::unique_ptr<Program> NewProgram(TableSizes sizes = TableSizes{253, 86}) {
   auto p = std::make_unique<Program>(std::make_unique<ui::MemoryConsole>(), sizes);
   CreateTables(*p);
   return p;
@@ -26,9 +26,11 @@ TEST(Tables, CreatedFromTheSizesWithEveryEntryEmpty) {
   for (const auto& row : p->DetailTable)
     for (const auto& s : row) EXPECT_EQ(s, "");
 
-  auto full = NewProgram();
-  EXPECT_EQ(full->StationCount, TALVO_STATION_COUNT);
-  EXPECT_EQ(full->DetailCount, TALVO_DETAIL_COUNT);
+  // Without sizes of its own a program has the build's.
+  auto full = std::make_unique<Program>(std::make_unique<ui::MemoryConsole>());
+  CreateTables(*full);
+  EXPECT_EQ(full->StationCount, TALVO_STATION_LINES);
+  EXPECT_EQ(full->DetailCount, TALVO_STATIONS);
 }
 
 TEST(Tables, AbbreviationTexts) {

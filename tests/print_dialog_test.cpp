@@ -20,7 +20,7 @@ using testing::Snapshot;
 using ui::MemoryConsole;
 
 struct DialogTest {
-  DialogTest() : program(std::make_unique<MemoryConsole>()), mem(program.ConsoleAs<MemoryConsole>()) {
+  DialogTest() : program(std::make_unique<MemoryConsole>(), testing::kFixtureSizes), mem(program.ConsoleAs<MemoryConsole>()) {
     BaseWindow(program);
     program.PageCountText = " 6";
   }

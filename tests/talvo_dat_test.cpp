@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,7 @@ class TalvoDat : public testing::Test {
 
   static std::string FixtureText(const std::string& lineEnd = "\n") {
     std::string text;
-    for (const auto& line : talvo::fixture::StationFixture(TALVO_STATION_COUNT, TALVO_DETAIL_COUNT))
+    for (const auto& line : talvo::fixture::StationFixture(TALVO_STATION_LINES, TALVO_STATIONS))
       text += line + lineEnd;
     return text;
   }
@@ -62,7 +63,7 @@ class TalvoDat : public testing::Test {
 };
 
 TEST_F(TalvoDat, HelpForTheToolAndEachCommand) {
-  for (const std::string command : {"--help", "pack --help", "unpack --help", "check --help", "pack PLAIN --help"}) {
+  for (const std::string command : {"--help", "build --help", "pack --help", "unpack --help", "check --help", "pack PLAIN --help"}) {
     const ToolRun r = Tool(command);
     EXPECT_EQ(r.status, 0) << command;
     EXPECT_NE(r.out.find("Usage: talvo-dat"), std::string::npos) << command;
@@ -110,17 +111,75 @@ TEST_F(TalvoDat, PackThenUnpackGivesThePlainFileBackByteForByte) {
   EXPECT_EQ(unpack.status, 0) << unpack.err;
   EXPECT_EQ(Read(Path("back.txt")), Read(Path("plain.txt")));
 
-  // CR LF plain lines pack into the same file; the build's data file is it.
+  // CR LF plain lines pack into the same file.
   Write(Path("crlf.txt"), FixtureText("\r\n"));
   EXPECT_EQ(Tool("pack " + Path("crlf.txt") + " " + Path("CRLF.DAT")).status, 0);
   EXPECT_EQ(Read(Path("CRLF.DAT")), Read(Path("TALVO.DAT")));
-  EXPECT_EQ(Read(std::string(TALVO_BINARY_DIR) + "/TALVO.DAT"), Read(Path("TALVO.DAT")));
+}
+
+// The shipped data: the station source built into the data file and the
+// address file next to the program, which check passes without a word.
+TEST_F(TalvoDat, BuildMakesTheShippedDataFromTheStationSource) {
+  const std::string bin = TALVO_BINARY_DIR, source = std::string(TALVO_SOURCE_DIR) + "/stations/stations.txt";
+  if (Read(bin + "/TALVO.DAT") == Read(bin + "/fixture/TALVO.DAT")) GTEST_SKIP() << "this build runs on the fixture";
+  const ToolRun built = Tool("build " + source + " " + Path("TALVO.DAT") + " " + Path("TALVO.ADR"));
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(built.err, "");
+  EXPECT_EQ(Read(bin + "/TALVO.DAT"), Read(Path("TALVO.DAT")));
+  EXPECT_EQ(Read(bin + "/TALVO.ADR"), Read(Path("TALVO.ADR")));
+  const ToolRun check = Tool("check " + bin + "/TALVO.DAT");
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.err, "");
+
+  // A source error names the line and writes nothing.
+  std::string text = Read(source);
+  const std::size_t itu = text.find("\nitu:");
+  ASSERT_NE(itu, std::string::npos);
+  text.insert(itu + 1, "itu: AFS\n");
+  Write(Path("bad.txt"), text);
+  const int line = int(std::count(text.begin(), text.begin() + itu + 1, '\n')) + 1;
+  const ToolRun bad = Tool("build " + Path("bad.txt") + " " + Path("NEW.DAT") + " " + Path("NEW.ADR"));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find(Path("bad.txt") + ":" + std::to_string(line + 1) + ": a second itu: line"), std::string::npos)
+      << bad.err;
+  EXPECT_FALSE(fs::exists(Path("NEW.DAT")) || fs::exists(Path("NEW.ADR")));
+
+  // A source with a station more than this build's tables hold is refused.
+  text = Read(source);
+  const std::size_t first = text.find("\nstation:"), second = text.find("\nstation:", first + 1);
+  ASSERT_NE(second, std::string::npos);
+  Write(Path("more.txt"), text + text.substr(first, second - first).replace(10, 0, "X"));
+  const ToolRun more = Tool("build " + Path("more.txt") + " " + Path("NEW.DAT") + " " + Path("NEW.ADR"));
+  EXPECT_EQ(more.status, 1);
+  EXPECT_NE(more.err.find("build it again from this source"), std::string::npos) << more.err;
+  EXPECT_FALSE(fs::exists(Path("NEW.DAT")));
+}
+
+// The fixture is made for 253 station lines and 86 stations, whatever the
+// build's sizes: --sizes packs and checks it at those.
+TEST_F(TalvoDat, SizesOptionTakesAFileMadeForOtherSizes) {
+  std::string text;
+  for (const auto& line : talvo::fixture::StationFixture(253, 86)) text += line + "\n";
+  Write(Path("fixture.txt"), text);
+  const ToolRun pack = Tool("pack --quiet --sizes=253,86 " + Path("fixture.txt") + " " + Path("TALVO.DAT"));
+  EXPECT_EQ(pack.status, 0) << pack.err;
+  EXPECT_EQ(Tool("check --sizes=253,86 " + Path("TALVO.DAT")).status, 0);
+  const std::string built = std::string(TALVO_BINARY_DIR) + "/fixture/TALVO.DAT";
+  if (TALVO_STATION_LINES != 253 || TALVO_STATIONS != 86) {
+    EXPECT_EQ(Tool("check " + Path("TALVO.DAT")).status, 1);
+    EXPECT_EQ(Read(built), Read(Path("TALVO.DAT")));
+  }
+  for (const std::string bad : {"--sizes=253", "--sizes=0,86", "--sizes=253,86x", "--sizes="}) {
+    const ToolRun r = Tool("check " + bad + " " + Path("TALVO.DAT"));
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.err.find("--sizes takes two counts"), std::string::npos) << bad << r.err;
+  }
 }
 
 TEST_F(TalvoDat, CheckTellsPlainFromStoredAndReportsFileAndLine) {
   Write(Path("plain.txt"), FixtureText());
   ASSERT_EQ(Tool("pack " + Path("plain.txt") + " " + Path("TALVO.DAT")).status, 0);
-  const std::string detailOne = std::to_string(TALVO_STATION_COUNT + 3);
+  const std::string detailOne = std::to_string(TALVO_STATION_LINES + 3);
   for (const std::string file : {"plain.txt", "TALVO.DAT"}) {
     const ToolRun r = Tool("check " + Path(file));
     EXPECT_EQ(r.status, 0) << file << r.err;
@@ -134,7 +193,7 @@ TEST_F(TalvoDat, CheckTellsPlainFromStoredAndReportsFileAndLine) {
   Write(Path("SHORT.DAT"), stored);
   const ToolRun shortFile = Tool("check " + Path("SHORT.DAT"));
   EXPECT_EQ(shortFile.status, 1);
-  EXPECT_NE(shortFile.err.find(Path("SHORT.DAT") + ": has " + std::to_string(TALVO_STATION_COUNT + 1 + 10 * TALVO_DETAIL_COUNT) +
+  EXPECT_NE(shortFile.err.find(Path("SHORT.DAT") + ": has " + std::to_string(TALVO_STATION_LINES + 1 + 10 * TALVO_STATIONS) +
                                " lines; a data file has"),
             std::string::npos)
       << shortFile.err;

@@ -15,23 +15,27 @@
 #include "data/data_check.h"
 #include "data/data_codec.h"
 #include "data/data_file.h"
+#include "tools/talvo-dat/build_command.h"
 
 namespace {
 
 enum Status { kFine = 0, kRuleBroken = 1, kUsageOrIo = 2 };
 
 constexpr const char* kUsage =
-    "Usage: talvo-dat pack [--force] [--quiet] PLAIN OUT\n"
+    "Usage: talvo-dat build SOURCE DAT ADR\n"
+    "       talvo-dat pack [--force] [--quiet] [--sizes=LINES,STATIONS] PLAIN OUT\n"
     "       talvo-dat unpack DAT OUT\n"
-    "       talvo-dat check FILE\n"
+    "       talvo-dat check [--sizes=LINES,STATIONS] FILE\n"
     "       talvo-dat --help | --version\n"
     "\n"
     "Prepares and inspects TALVO.DAT, the scrambled station data file.\n"
     "Run 'talvo-dat COMMAND --help' for one command.\n"
-    "Exit status: 0 fine, 1 a rule broken, 2 usage or I/O error.\n";
+    "Exit status: 0 fine, 1 a rule broken, 2 usage or I/O error.\n"
+    "--sizes checks a file made for other table sizes than this build's\n"
+    "(the test fixture: --sizes=253,86).\n";
 
 constexpr const char* kPackHelp =
-    "Usage: talvo-dat pack [--force] [--quiet] PLAIN OUT\n"
+    "Usage: talvo-dat pack [--force] [--quiet] [--sizes=LINES,STATIONS] PLAIN OUT\n"
     "\n"
     "Scrambles the plain lines of PLAIN (LF or CR LF line ends), in data-file\n"
     "order, into the data file OUT, each line ended by CR LF.  PLAIN is checked\n"
@@ -46,7 +50,7 @@ constexpr const char* kUnpackHelp =
     "LF.  Packing OUT again gives DAT back.\n";
 
 constexpr const char* kCheckHelp =
-    "Usage: talvo-dat check FILE\n"
+    "Usage: talvo-dat check [--sizes=LINES,STATIONS] FILE\n"
     "\n"
     "Checks a plain or a stored data file (told apart by the top bits of its\n"
     "bytes) and reports every broken rule as FILE:LINE: message, warnings marked\n"
@@ -103,6 +107,8 @@ struct Arguments {
   bool help = false;
   bool force = false;
   bool quiet = false;
+  talvo::TableSizes sizes;  // the build's unless --sizes
+  bool badSizes = false;
   std::vector<std::string> files;
   std::string unknownOption;
 };
@@ -117,7 +123,13 @@ Arguments Parse(int argc, char** argv, bool packOptions) {
       a.force = true;
     else if (arg == "--quiet" && packOptions)
       a.quiet = true;
-    else if (arg.size() > 1 && arg[0] == '-')
+    else if (arg.rfind("--sizes=", 0) == 0) {
+      int lines = 0, stations = 0;
+      char end = 0;
+      a.badSizes = std::sscanf(arg.c_str() + 8, "%d,%d%c", &lines, &stations, &end) != 2 || lines < 1 ||
+                   stations < 1 || lines > 32000 || stations > 3000;
+      a.sizes = {int16_t(lines), int16_t(stations)};
+    } else if (arg.size() > 1 && arg[0] == '-')
       a.unknownOption = arg;
     else
       a.files.push_back(arg);
@@ -129,7 +141,7 @@ int Pack(const Arguments& a) {
   auto plain = ReadFile(a.files[0]);
   if (!plain) return kUsageOrIo;
   const auto lines = talvo::SplitPlainLines(*plain);
-  const bool clean = Report(a.files[0], talvo::CheckPlainFile(lines), a.quiet);
+  const bool clean = Report(a.files[0], talvo::CheckPlainFile(lines, a.sizes), a.quiet);
   if (!clean && !a.force) {
     std::cerr << "talvo-dat: " << a.files[0] << " breaks the rules above; " << a.files[1]
               << " not written (--force writes it anyway)\n";
@@ -154,10 +166,12 @@ int Check(const Arguments& a) {
   auto bytes = ReadFile(a.files[0]);
   if (!bytes) return kUsageOrIo;
   const bool stored = talvo::LooksStored(*bytes);
-  const auto findings = stored ? talvo::CheckStoredFile(talvo::SplitStoredLines(*bytes))
-                               : talvo::CheckPlainFile(talvo::SplitPlainLines(*bytes));
+  const auto findings = stored ? talvo::CheckStoredFile(talvo::SplitStoredLines(*bytes), a.sizes)
+                               : talvo::CheckPlainFile(talvo::SplitPlainLines(*bytes), a.sizes);
   return Report(a.files[0], findings) ? kFine : kRuleBroken;
 }
+
+int Build(const Arguments& a) { return talvo::BuildFromSource(a.files[0], a.files[1], a.files[2], std::cerr); }
 
 }  // namespace
 
@@ -179,6 +193,7 @@ int main(int argc, char** argv) {
     int (*run)(const Arguments&);
   };
   static const Command commands[] = {
+      {"build", talvo::kBuildHelp, 3, Build},
       {"pack", kPackHelp, 2, Pack},
       {"unpack", kUnpackHelp, 2, Unpack},
       {"check", kCheckHelp, 1, Check},
@@ -191,6 +206,7 @@ int main(int argc, char** argv) {
       return kFine;
     }
     if (!a.unknownOption.empty()) return Usage(command + ": unknown option " + a.unknownOption);
+    if (a.badSizes) return Usage(command + ": --sizes takes two counts, e.g. --sizes=253,86");
     if (a.files.size() != c.files)
       return Usage(command + ": expects " + std::to_string(c.files) + (c.files == 1 ? " file" : " files"));
     return c.run(a);

@@ -1,0 +1,291 @@
+// The shipped station data in the build folder, at the build's table sizes:
+// it loads, browses to its end in both modes, sorts, prints as many pages as
+// the printer question says, and holds only facts the compiled sources give.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "app_test_support.h"
+#include "build_config.h"
+#include "data/address_file.h"
+#include "data/data_check.h"
+#include "data/data_codec.h"
+#include "data/data_file.h"
+#include "data/sort.h"
+#include "data/tables.h"
+#include "print/listings.h"
+#include "print/page_count.h"
+#include "tools/talvo-dat/station_source.h"
+#include "ui/keyboard.h"
+#include "ui/memory_console.h"
+#include "ui/windows.h"
+
+namespace talvo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Snapshot;
+using ui::MemoryConsole;
+
+const std::string kBuild = TALVO_BINARY_DIR;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A build sized otherwise runs on the fixture.
+bool Shipped() { return Read(kBuild + "/TALVO.DAT") != Read(kBuild + "/fixture/TALVO.DAT"); }
+
+#define SKIP_UNLESS_SHIPPED() \
+  if (!Shipped()) GTEST_SKIP() << "this build runs on the fixture, not on the station source"
+
+// A program at the build's sizes with the build's data and address files.
+struct ShippedProgram {
+  ShippedProgram() : program(std::make_unique<MemoryConsole>()), mem(program.ConsoleAs<MemoryConsole>()) {
+    mem.AddFile(kDataFileName, Read(kBuild + "/TALVO.DAT"));
+    mem.AddFile(kAddressFileName, Read(kBuild + "/TALVO.ADR"));
+  }
+  void Load() {
+    CreateTables(program);
+    FillAbbreviationTable(program);
+    program.ScrambleKey = FormScrambleKey();
+    LoadTrailerLines(program);
+    LoadTables(program);
+    program.console.CloseTextFile();
+    LoadAddressFile(program);
+  }
+  std::string Name(int index) const { return std::string(Field(program.StationTable[index], 1, 25)); }
+  Program program;
+  MemoryConsole& mem;
+};
+
+TEST(ShippedData, LoadsAtTheBuildsSizesEveryLineOwnedByOneStation) {
+  SKIP_UNLESS_SHIPPED();
+  ShippedProgram s;
+  s.Load();
+  Program& p = s.program;
+  EXPECT_EQ(p.StationCount, TALVO_STATION_LINES);
+  EXPECT_EQ(p.DetailCount, TALVO_STATIONS);
+  EXPECT_EQ(CheckStoredFile(SplitStoredLines(Read(kBuild + "/TALVO.DAT"))).size(), 0u) << "no error nor warning";
+  EXPECT_LE(p.BannerLine.size(), 76u);
+  EXPECT_LE(p.CaptionLine.size(), 44u);
+  EXPECT_EQ(p.CaptionLine[0], ' ') << "printed page headers start at its second character";
+
+  std::vector<int> linesOf(std::size_t(p.DetailCount) + 1, 0);
+  for (int i = 1; i < p.StationCount; ++i) {
+    int owners = 0;
+    for (int k = 1; k <= p.DetailCount; ++k)
+      if (OwnsStationLine(p.DetailTable[k][1], p.StationTable[i])) ++owners, ++linesOf[std::size_t(k)];
+    EXPECT_EQ(owners, 1) << p.StationTable[i];
+  }
+  for (int k = 1; k <= p.DetailCount; ++k) EXPECT_GT(linesOf[std::size_t(k)], 0) << p.DetailTable[k][1];
+
+  EXPECT_EQ(p.AddressFileFound, 1);
+  EXPECT_TRUE(std::any_of(p.AddressTable.begin(), p.AddressTable.end(), AddressKnown));
+  for (int k = 1; k <= p.DetailCount; ++k) EXPECT_FALSE(p.DetailTable[k][9].empty()) << "source of " << k;
+}
+
+// Through the whole program: General Display in frequency order to its end
+// page, then Station Information to its end page.
+TEST(ShippedData, BrowsesToTheEndPageInBothModes) {
+  SKIP_UNLESS_SHIPPED();
+  ShippedProgram s;
+  const std::string end = MemoryConsole::Extended(ui::kKeyEnd), down = MemoryConsole::Extended(ui::kKeyDown);
+  s.mem.TypeAt(20, "\r");  // General Display
+  s.mem.TypeAt(21, "\r");  // FREQUENCY
+  s.mem.TypeAt(25, end);
+  s.mem.TypeAt(30, " ");
+  s.mem.TypeAt(40, down);
+  s.mem.TypeAt(41, down);
+  s.mem.TypeAt(42, "\r");  // Station Information
+  s.mem.TypeAt(45, end);
+  s.mem.TypeAt(50, " ");
+  s.mem.TypeAt(60, "\x1b");
+  Snapshot listingEnd(s.mem, 28), stationsEnd(s.mem, 48);
+  EXPECT_EQ(RunTalvo(s.program), 0);
+  ASSERT_TRUE(listingEnd.Taken() && stationsEnd.Taken());
+
+  const Program& p = s.program;
+  const std::string& last = p.StationTable[p.StationCount - 1];
+  EXPECT_EQ(listingEnd.Text(2, 24, 35), " Listing sorted by FREQUENCY (QRG) ");
+  EXPECT_NE(listingEnd.Text(20, 1).find(std::string(Field(last, 34, 7))), std::string::npos) << listingEnd.Text(20, 1);
+  for (int row = 8; row <= 20; ++row) EXPECT_EQ(listingEnd.Text(row, 1).find("END OF LIST"), std::string::npos);
+
+  auto padded = [](std::string name) { return name.resize(25, ' '), name; };
+  EXPECT_EQ(stationsEnd.Text(3, 4, 25), padded(p.DetailTable[p.DetailCount - 12][1]));
+  EXPECT_EQ(stationsEnd.Text(15, 4, 25), padded(p.DetailTable[p.DetailCount][1]));
+}
+
+TEST(ShippedData, SortsIntoEachOrderWithTheEndMarkerLast) {
+  SKIP_UNLESS_SHIPPED();
+  struct Order {
+    const char* name;
+    SortKeyColumns keys;
+    int16_t sortOrder;
+  };
+  for (const Order& o : {Order{"country", {26, 3, 1, 25}, 4}, Order{"station", {1, 25, 34, 7}, 2},
+                         Order{"callsign", {29, 5, 1, 25}, 3}, Order{"frequency", {34, 7, 1, 25}, 1}}) {
+    ShippedProgram s;
+    s.Load();
+    Program& p = s.program;
+    std::vector<std::string> before(p.StationTable.begin() + 1, p.StationTable.end());
+    p.SortKeys = o.keys;
+    p.SortOrder = o.sortOrder;
+    SortStationTable(p);
+    std::vector<std::string> after(p.StationTable.begin() + 1, p.StationTable.end());
+    EXPECT_EQ(after.back(), before.back()) << o.name << ": the end marker stays last";
+    // The callsign order's last pass orders a station's lines by frequency
+    // across its callsigns (Tokyo: JMH, JMH, JMH2, JMH, JMH4), so only the
+    // marker and the lines are checked there.
+    for (std::size_t i = 1; i < after.size() && o.sortOrder != 3; ++i) {
+      const auto key = [&](const std::string& line) {
+        return std::string(Field(line, o.keys.primaryStart, o.keys.primaryLength)) +
+               std::string(Field(line, o.keys.secondaryStart, o.keys.secondaryLength));
+      };
+      EXPECT_LE(key(after[i - 1]), key(after[i])) << o.name << " at entry " << i + 1;
+    }
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << o.name << ": the same lines";
+  }
+}
+
+// Each listing prints without fault, and on as many pages as the printer
+// question announces for it.
+TEST(ShippedData, EachListingPrintsTheAnnouncedPages) {
+  SKIP_UNLESS_SHIPPED();
+  struct Listing {
+    const char* name;
+    int16_t kind;
+    const char* orderName;
+    SortKeyColumns keys;
+    void (*print)(Program&);
+  };
+  for (const Listing& l : {Listing{"complete, frequency", 1, "FREQUENCY (QRG) ", {34, 7, 1, 25}, PrintCompleteListing},
+                           Listing{"complete, country", 1, "COUNTRY (QTH) ", {26, 3, 1, 25}, PrintCompleteListing},
+                           Listing{"ITU country list", 2, "COUNTRY (QTH) ", {26, 3, 1, 25}, PrintCountryList},
+                           Listing{"transmission info", 4, "FREQUENCY (QRG) ", {34, 7, 1, 25}, PrintTransmissionListing}}) {
+    ShippedProgram s;
+    s.Load();
+    Program& p = s.program;
+    p.SortKeys = l.keys;
+    p.OrderName = l.orderName;
+    SortStationTable(p);
+    p.ListingKind = l.kind;
+    const std::string announced = ListingPageCount(p, "??", l.print);
+    ASSERT_EQ(announced.size(), 2u) << l.name;
+    // The PRINTING window and the TitleBox, which the closing page closes.
+    ui::OpenWindow(p, 2, 2, 5, 30, 112, 1, 0, 0);
+    ui::OpenWindow(p, 11, 20, 2, 40, 127, 2, 2, 0);
+    l.print(p);
+    EXPECT_EQ(ui::OpenWindowCount(p), 0) << l.name;
+    const std::string& paper = s.mem.printer;
+    EXPECT_EQ(std::count(paper.begin(), paper.end(), '\f'), std::stoi(announced)) << l.name;
+    EXPECT_EQ(p.PageNumber, std::stoi(announced)) << l.name;
+    EXPECT_EQ(paper.back(), '\n') << l.name;
+  }
+}
+
+// ---- Every station and frequency of the shipped data in the compiled facts.
+
+using Row = std::map<std::string, std::string>;
+
+std::vector<Row> ReadTable(const std::string& path) {
+  std::vector<Row> rows;
+  std::istringstream in(Read(path));
+  std::vector<std::string> header;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> cells;
+    std::istringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
+    if (line.ends_with('\t')) cells.emplace_back();
+    if (header.empty()) {
+      header = cells;
+      continue;
+    }
+    Row row;
+    for (std::size_t i = 0; i < header.size(); ++i) row[header[i]] = i < cells.size() ? cells[i] : "";
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string RightAligned(std::string text, std::size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+std::string Trimmed(std::string_view text) {
+  std::string s(text);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+TEST(ShippedData, EveryStationAndFrequencyIsInTheCompiledFacts) {
+  SKIP_UNLESS_SHIPPED();
+  const std::string facts = std::string(TALVO_SOURCE_DIR) + "/../shared/stations";
+  if (!fs::exists(facts + "/stations.tsv")) GTEST_SKIP() << facts << " is not there";
+  const std::vector<Row> stations = ReadTable(facts + "/stations.tsv"), frequencies = ReadTable(facts + "/frequencies.tsv");
+  ASSERT_FALSE(stations.empty());
+  ASSERT_FALSE(frequencies.empty());
+
+  // The names the sources use where the shown name differs.
+  std::vector<source::SourceError> errors;
+  const source::StationSource src =
+      source::ParseStationSource(Read(std::string(TALVO_SOURCE_DIR) + "/stations/stations.txt"), errors);
+  ASSERT_TRUE(errors.empty());
+  std::map<std::string, std::string> factsName;
+  for (const source::Station& st : src.stations) factsName[st.name] = st.sourceName.empty() ? st.name : st.sourceName;
+
+  ShippedProgram s;
+  s.Load();
+  const Program& p = s.program;
+  static constexpr const char* kSchedules[] = {"sfc_anal", "sfc_prog", "500_anal", "500_prog",
+                                               "sea_state_prog", "sat_pict", "trop_wng"};
+  for (int k = 1; k <= p.DetailCount; ++k) {
+    const auto& d = p.DetailTable[k];
+    const std::string name = factsName.count(d[1]) ? factsName[d[1]] : d[1];
+    const auto row = std::find_if(stations.begin(), stations.end(), [&](const Row& r) { return r.at("station") == name; });
+    ASSERT_NE(row, stations.end()) << name << " is in no row of stations.tsv";
+    const Row& r = *row;
+    EXPECT_EQ(d[10], r.at("itu")) << name;
+    EXPECT_EQ(d[9], r.at("source")) << name;
+    for (int j = 2; j <= 8; ++j) {
+      const std::string expected = r.at("marker").empty() ? r.at(kSchedules[j - 2]) : j == 2 ? r.at("marker") : "-";
+      EXPECT_EQ(d[std::size_t(j)], expected) << name << " line " << j;
+    }
+    EXPECT_EQ(p.AddressTable[std::size_t(k)], r.at("address")) << name;
+  }
+
+  std::vector<bool> used(frequencies.size(), false);
+  for (int i = 1; i < p.StationCount; ++i) {
+    const std::string& line = p.StationTable[i];
+    const std::string shownName = Trimmed(Field(line, 1, 25));
+    const std::string name = factsName.count(shownName) ? factsName[shownName] : shownName;
+    bool found = false;
+    for (std::size_t f = 0; f < frequencies.size() && !found; ++f) {
+      const Row& r = frequencies[f];
+      found = !used[f] && r.at("station") == name && Trimmed(Field(line, 26, 3)) == r.at("itu") &&
+              Trimmed(Field(line, 29, 5)) == r.at("callsign") &&
+              Field(line, 34, 7) == source::StationLineQrg(r.at("freq_khz")) &&
+              Trimmed(Field(line, 41, 10)) == r.at("tx_time") && Field(line, 51, 2) == RightAligned(r.at("power_kw"), 2) &&
+              std::string(line.substr(52)) == RightAligned(r.at("rpm_ioc"), 3);
+      if (found) used[f] = true;
+    }
+    EXPECT_TRUE(found) << "station line " << i << " is in no row of frequencies.tsv: " << line;
+  }
+}
+
+}  // namespace
+}  // namespace talvo

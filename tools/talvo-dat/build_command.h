@@ -1,0 +1,23 @@
+// talvo-dat build: the station source to the data file and the address file.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace talvo {
+
+inline constexpr const char* kBuildHelp =
+    "Usage: talvo-dat build SOURCE DAT ADR\n"
+    "\n"
+    "Reads the station source SOURCE (see README.md, \"The station source\"),\n"
+    "forms its station lines in frequency order with the end marker, the banner,\n"
+    "the caption and ten detail lines per station, checks them as 'check' does,\n"
+    "and writes the data file DAT and the address file ADR.  Errors are reported\n"
+    "as SOURCE:LINE: message, and nothing is written.  The source must give as\n"
+    "many station lines and stations as this talvo-dat was built for; the build\n"
+    "takes those sizes from the source, so build again after adding a station.\n";
+
+// Exit status as the other commands: 0 fine, 1 a rule broken, 2 I/O error.
+int BuildFromSource(const std::string& source, const std::string& dat, const std::string& adr, std::ostream& errors);
+
+}  // namespace talvo

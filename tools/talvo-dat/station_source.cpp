@@ -1,0 +1,291 @@
+#include "tools/talvo-dat/station_source.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "data/tables.h"
+
+namespace talvo::source {
+
+namespace {
+
+// The end marker sorts after every real line in each listing order: by
+// frequency, by country, by station name and by callsign.
+constexpr std::string_view kMarkerName = "~~ END OF LIST ~~";
+constexpr double kHighestQrg = 99999.8;
+
+constexpr std::size_t kBannerWidth = 76;
+constexpr std::size_t kCaptionWidth = 44;
+constexpr std::size_t kNameWidth = 25;
+constexpr std::size_t kCallsignWidth = 5;
+constexpr std::size_t kTxTimeWidth = 10;
+constexpr std::size_t kRpmIocWidth = 7;
+
+std::string Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string Padded(std::string_view text, std::size_t width) {
+  std::string s(text);
+  if (s.size() < width) s.resize(width, ' ');
+  return s;
+}
+
+std::string RightAligned(std::string_view text, std::size_t width) {
+  std::string s(text);
+  if (s.size() < width) s.insert(0, width - s.size(), ' ');
+  return s;
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool SevenBitPrintable(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= 32 && c < 127; });
+}
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Blank-separated words; `rest` gets what follows the first `count` words.
+std::vector<std::string> Words(std::string_view text, std::size_t count, std::string& rest) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (words.size() < count) {
+    i = text.find_first_not_of(" \t", i);
+    if (i == std::string_view::npos) break;
+    const std::size_t end = std::min(text.find_first_of(" \t", i), text.size());
+    words.emplace_back(text.substr(i, end - i));
+    i = end;
+  }
+  rest = i == std::string_view::npos || i >= text.size() ? std::string() : Trimmed(text.substr(i));
+  return words;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::vector<SourceError>& errors) : errors_(errors) {}
+
+  StationSource Parse(std::string_view text) {
+    int number = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      ++number;
+      Line(number, text.substr(start, end - start));
+      start = end + 1;
+    }
+    EndStation();
+    if (!bannerLine_) Error(0, "no banner: line");
+    if (!captionLine_) Error(0, "no caption: line");
+    if (out_.stations.empty()) Error(0, "no station");
+    std::stable_sort(errors_.begin(), errors_.end(),
+                     [](const SourceError& a, const SourceError& b) { return a.line < b.line; });
+    return out_;
+  }
+
+ private:
+  void Error(int line, std::string message) { errors_.push_back({line, std::move(message)}); }
+
+  void Line(int n, std::string_view raw) {
+    const std::string line = Trimmed(raw);
+    if (line.empty() || line[0] == '#') return;
+    if (!SevenBitPrintable(line)) return Error(n, "only printable 7-bit characters may be used");
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) return Error(n, "expected \"key: value\"");
+    const std::string key = line.substr(0, colon);
+    const std::string value = Trimmed(std::string_view(line).substr(colon + 1));
+
+    if (key == "banner" || key == "caption") return Trailer(n, key, value);
+    if (key == "station") return BeginStation(n, value);
+    if (station_ == nullptr) return Error(n, Quoted(key) + " before the first station: line");
+    if (key == "freq") return Frequency(n, value);
+
+    if (!seen_.insert(key).second) return Error(n, "a second " + key + ": line for " + Quoted(station_->name));
+    if (value.empty()) return Error(n, key + ": needs a value (\"-\" when not known)");
+    if (key == "source-name")
+      station_->sourceName = value;
+    else if (key == "itu")
+      Country(n, value);
+    else if (key == "source")
+      station_->source = value;
+    else if (key == "address")
+      station_->address = value;
+    else if (key == "marker")
+      Marker(n, value);
+    else if (const auto k = std::find(kScheduleKeys.begin(), kScheduleKeys.end(), key); k != kScheduleKeys.end())
+      station_->schedules[std::size_t(k - kScheduleKeys.begin())] = value;
+    else
+      Error(n, "unknown key " + Quoted(key));
+  }
+
+  void Trailer(int n, const std::string& key, std::string value) {
+    if (station_ != nullptr) return Error(n, key + ": must come before the first station");
+    int& seen = key == "banner" ? bannerLine_ : captionLine_;
+    if (seen) return Error(n, "a second " + key + ": line");
+    seen = n;
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    const std::size_t width = key == "banner" ? kBannerWidth : kCaptionWidth;
+    if (value.size() > width)
+      Error(n, key + " has " + std::to_string(value.size()) + " characters; at most " + std::to_string(width) + " fit");
+    (key == "banner" ? out_.banner : out_.caption) = value;
+  }
+
+  void BeginStation(int n, const std::string& name) {
+    EndStation();
+    out_.stations.push_back({});
+    station_ = &out_.stations.back();
+    station_->line = n;
+    station_->name = name;
+    seen_.clear();
+    if (name.empty())
+      Error(n, "station: needs a name");
+    else if (name.size() > kNameWidth)
+      Error(n, "station name " + Quoted(name) + " has " + std::to_string(name.size()) + " characters; at most 25 fit");
+    else if (!names_.insert(name).second)
+      Error(n, "a second station named " + Quoted(name));
+  }
+
+  // What a finished block lacks.
+  void EndStation() {
+    if (station_ == nullptr) return;
+    Station& s = *station_;
+    const int n = s.line;
+    const std::string who = "station " + Quoted(s.name);
+    for (const char* key : {"itu", "source", "address"})
+      if (!seen_.count(key)) Error(n, who + " has no " + key + ": line");
+    std::vector<std::string> missing;
+    int schedules = 0;
+    for (std::string_view key : kScheduleKeys) {
+      if (seen_.count(std::string(key)))
+        ++schedules;
+      else
+        missing.emplace_back(key);
+    }
+    if (!s.marker.empty() && schedules > 0)
+      Error(n, who + " has a marker and schedules; give one or the other");
+    else if (s.marker.empty() && schedules < int(kScheduleKeys.size()))
+      Error(n, who + " has no " + missing.front() + ": line (give all seven schedules, or a marker)");
+    if (s.frequencies.empty())
+      Error(n, who + " has no freq: line; a station known by name only is left out");
+    station_ = nullptr;
+  }
+
+  void Country(int n, const std::string& code) {
+    station_->itu = code;
+    if (code.size() > 3 || FindCountry(Padded(code, 3)) == 0)
+      Error(n, "ITU code " + Quoted(code) + " is not in the country list");
+  }
+
+  void Marker(int n, const std::string& marker) {
+    station_->marker = marker;
+    if (marker.size() != 1 || std::string_view("#*&!%").find(marker[0]) == std::string_view::npos)
+      Error(n, "marker " + Quoted(marker) + " is not one of # * & ! %");
+  }
+
+  void Frequency(int n, const std::string& value) {
+    FrequencyRow row;
+    row.line = n;
+    const std::vector<std::string> w = Words(value, 5, row.source);
+    if (w.size() < 5 || row.source.empty())
+      return Error(n, "freq: needs callsign, kHz, TX-time, kW, Rpm/IOC and the row's source");
+    row.callsign = w[0], row.qrg = w[1], row.txTime = w[2], row.power = w[3], row.rpmIoc = w[4];
+    if (row.callsign.size() > kCallsignWidth)
+      Error(n, "callsign " + Quoted(row.callsign) + " has " + std::to_string(row.callsign.size()) +
+                   " characters; at most 5 fit");
+    QrgOf(n, row.qrg);
+    if (row.txTime.size() > kTxTimeWidth)
+      Error(n, "TX-time " + Quoted(row.txTime) + " has " + std::to_string(row.txTime.size()) +
+                   " characters; at most 10 fit (write \"-\" when the times do not fit)");
+    if (row.power != "-" && !(AllDigits(row.power) && row.power.size() <= 2))
+      Error(n, "power " + Quoted(row.power) + " is not a number of kW below 100 or \"-\"");
+    if (row.rpmIoc.size() > kRpmIocWidth)
+      Error(n, "Rpm/IOC " + Quoted(row.rpmIoc) + " has " + std::to_string(row.rpmIoc.size()) +
+                   " characters; at most 7 fit");
+    station_->frequencies.push_back(row);
+  }
+
+  void QrgOf(int n, const std::string& qrg) {
+    const std::size_t point = qrg.find('.');
+    const std::string whole = qrg.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "" : qrg.substr(point + 1);
+    if (!AllDigits(whole) || (point != std::string::npos && !AllDigits(fraction)))
+      return Error(n, "frequency " + Quoted(qrg) + " is not a number of kHz");
+    if (fraction.size() > 1) return Error(n, "frequency " + Quoted(qrg) + " has more than one decimal");
+    if (std::stod(qrg) > kHighestQrg) Error(n, "frequency " + Quoted(qrg) + " is above 99999.8 kHz");
+  }
+
+  std::vector<SourceError>& errors_;
+  StationSource out_;
+  Station* station_ = nullptr;
+  std::set<std::string> seen_;   // keys of the current block
+  std::set<std::string> names_;  // station names so far
+  int bannerLine_ = 0, captionLine_ = 0;
+};
+
+std::string StationLine(const Station& s, const FrequencyRow& f) {
+  return Padded(s.name, kNameWidth) + Padded(s.itu, 3) + Padded(f.callsign, kCallsignWidth) +
+         StationLineQrg(f.qrg) + Padded(f.txTime, kTxTimeWidth) + RightAligned(f.power, 2) +
+         RightAligned(f.rpmIoc, 3);
+}
+
+}  // namespace
+
+StationSource ParseStationSource(std::string_view text, std::vector<SourceError>& errors) {
+  Parser parser(errors);
+  return parser.Parse(text);
+}
+
+std::string StationLineQrg(std::string_view kiloHertz) {
+  std::string qrg(kiloHertz);
+  if (qrg.find('.') == std::string::npos) qrg += ".0";
+  return RightAligned(qrg, 7);
+}
+
+std::vector<std::string> DataFileLines(const StationSource& source) {
+  std::vector<std::string> listing;
+  for (const Station& s : source.stations)
+    for (const FrequencyRow& f : s.frequencies) listing.push_back(StationLine(s, f));
+  // Frequency order as the keyed sort gives it: QRG, then the station name;
+  // the whole line keeps ties in a fixed order.
+  std::sort(listing.begin(), listing.end(), [](const std::string& a, const std::string& b) {
+    const auto ka = std::make_pair(a.substr(33, 7), a.substr(0, 25));
+    const auto kb = std::make_pair(b.substr(33, 7), b.substr(0, 25));
+    return ka != kb ? ka < kb : a < b;
+  });
+
+  std::vector<std::string> lines = listing;
+  lines.push_back(Padded(kMarkerName, kNameWidth) + "ZZZ" + "~~~~~" + "99999.9" + Padded("-", kTxTimeWidth) + " -" +
+                  "---");
+  lines.push_back(source.banner);
+  lines.push_back(source.caption);
+  for (const Station& s : source.stations) {
+    lines.push_back(s.name);
+    for (std::size_t j = 0; j < kScheduleKeys.size(); ++j)
+      lines.push_back(s.marker.empty() ? s.schedules[j] : j == 0 ? s.marker : "-");
+    lines.push_back(s.source);
+    lines.push_back(s.itu);
+  }
+  return lines;
+}
+
+std::vector<std::string> AddressFileLines(const StationSource& source) {
+  std::vector<std::string> lines;
+  for (const Station& s : source.stations) {
+    lines.push_back(s.name);
+    lines.push_back(s.address.empty() ? "-" : s.address);
+  }
+  return lines;
+}
+
+TableSizes SizesOf(const StationSource& source) {
+  int rows = 0;
+  for (const Station& s : source.stations) rows += int(s.frequencies.size());
+  return TableSizes{int16_t(rows + 1), int16_t(source.stations.size())};
+}
+
+}  // namespace talvo::source
