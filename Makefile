@@ -1,10 +1,25 @@
 # make run   build TALVO and start it on the shipped data
 # make test  build everything and run the tests
 # make deb   build the Debian package talvo_<version>_<arch>.deb in the build folder
-BUILD ?= build
+# make test SANITIZE=1  the same under ASan and UBSan, in build-asan/
+# make fuzz  build the fuzz targets with clang and run each FUZZ_SECONDS
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all run test clean configure deps-build deps-test
+# The sanitizer build has a folder of its own.  Any sanitizer report fails the
+# test that caused it; the random-key sessions run a tenth of their number.
+ifeq ($(SANITIZE),1)
+BUILD ?= build-asan
+CONFIGURE_FLAGS += -DTALVO_SANITIZE=ON
+TEST_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	TALVO_RANDOM_KEY_RUNS=100
+endif
+BUILD ?= build
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all run test clean configure deps-build deps-test deps-fuzz fuzz
 
 all: deps-build configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -15,9 +30,12 @@ deps-build:
 deps-test:
 	@sh tools/ensure-deps test
 
+deps-fuzz:
+	@sh tools/ensure-deps fuzz
+
 # Configuring again is cheap and picks up packages installed since the last time.
 configure:
-	cmake -S . -B $(BUILD)
+	cmake -S . -B $(BUILD) $(CONFIGURE_FLAGS)
 
 run: deps-build configure
 	cmake --build $(BUILD) -j $(JOBS) --target talvo talvo-data-file
@@ -25,7 +43,13 @@ run: deps-build configure
 
 test: deps-test configure
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
+
+# Fails on any crash, hang (over 10 s for one input) or sanitizer report.
+fuzz: deps-fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DTALVO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
+	sh fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The Debian package: what is installed, packed by CPack, its Depends found by
 # dpkg-shlibdeps.  Install it with  apt install ./$(BUILD)/talvo_*.deb

@@ -22,8 +22,9 @@ void PrintHelp(const std::string& installedDirectory) {
       "\n"
       "The station data file TALVO.DAT is read from the current directory, or else\n"
       "from %s.\n"
-      "Printouts are appended to the file named by TALVO_PRINTER (default TALVO.PRN\n"
-      "in the current directory).\n"
+      "Printouts go where TALVO_PRINTER says: a file (appended to), a printer device,\n"
+      "or |command (run with the printout on its input).  Unset: the default CUPS\n"
+      "printer through lp when there is one, else TALVO.PRN in the current directory.\n"
       "\n"
       "  --help     show this text and exit\n"
       "  --version  show the version and exit\n",

@@ -101,6 +101,8 @@ void WrapText(Program& p, const std::string& text, int16_t width, int16_t row, i
 
   const WrapForm form = FormOf(p);
   const int n = int(text.size());
+  // A width below 1 could never move past a word: the text goes one character a line.
+  width = std::max<int16_t>(width, 1);
   const auto at = [&text](int position) { return text[std::size_t(position - 1)]; };
   int s = 1;
   do {

@@ -130,6 +130,8 @@ TEST(WrapText, PrinterForms) {
       {"leading blank kept", 3, 0, 5, " aaa bbbb", {"    aaa", "   bbbb"}},
       {"last word one character", 3, 0, 4, "aaaa b", {"   aaaa", "   b"}},
       {"word longer than width is cut", 3, 0, 4, "abcdefghij kl", {"   abcd", "   efgh", "   ij", "   kl"}},
+      {"width 0 goes a character a line", 3, 0, 0, "ab c", {"   a", "   b", "   c"}},
+      {"a negative width too", 3, 0, -7, "ab c", {"   a", "   b", "   c"}},
       {"frequencies one line", 4, 0, 50, "1, 2, ", {"   Frequencies:         1, 2 kHz"}},
       {"frequencies of exactly 50", 4, 0, 50,
        "12345.0, 12345.0, 12345.0, 12345.0, 12345.0, 1234, ",
