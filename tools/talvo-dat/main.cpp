@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "build_config.h"
+#include "data/address_file.h"
 #include "data/data_check.h"
 #include "data/data_codec.h"
 #include "data/data_file.h"
@@ -26,9 +27,13 @@ constexpr const char* kUsage =
     "       talvo-dat pack [--force] [--quiet] [--sizes=LINES,STATIONS] PLAIN OUT\n"
     "       talvo-dat unpack DAT OUT\n"
     "       talvo-dat check [--sizes=LINES,STATIONS] FILE\n"
+    "       talvo-dat pack --addresses [--force] [--data DAT] PLAIN OUT\n"
+    "       talvo-dat unpack --addresses ADR OUT\n"
+    "       talvo-dat check --addresses [--sizes=LINES,STATIONS] FILE --data DAT\n"
     "       talvo-dat --help | --version\n"
     "\n"
-    "Prepares and inspects TALVO.DAT, the scrambled station data file.\n"
+    "Prepares and inspects TALVO.DAT, the scrambled station data file, and\n"
+    "TALVO.ADR, the station addresses beside it (--addresses).\n"
     "Run 'talvo-dat COMMAND --help' for one command.\n"
     "Exit status: 0 fine, 1 a rule broken, 2 usage or I/O error.\n"
     "--sizes checks a file made for other table sizes than this build's\n"
@@ -41,13 +46,18 @@ constexpr const char* kPackHelp =
     "order, into the data file OUT, each line ended by CR LF.  PLAIN is checked\n"
     "first as 'check' does; when it breaks a rule nothing is written, unless\n"
     "--force is given, which writes OUT all the same (the exit status stays 1).\n"
-    "--quiet leaves the warnings out; errors are always reported.\n";
+    "--quiet leaves the warnings out; errors are always reported.\n"
+    "\n"
+    "With --addresses PLAIN holds address-file lines (a name line and an\n"
+    "address line per station, see 'check --addresses'); --data DAT checks the\n"
+    "names against that data file.\n";
 
 constexpr const char* kUnpackHelp =
     "Usage: talvo-dat unpack DAT OUT\n"
     "\n"
     "Descrambles the data file DAT into the plain file OUT, each line ended by\n"
-    "LF.  Packing OUT again gives DAT back.\n";
+    "LF.  Packing OUT again gives DAT back.  --addresses does the same for an\n"
+    "address file.\n";
 
 constexpr const char* kCheckHelp =
     "Usage: talvo-dat check [--sizes=LINES,STATIONS] FILE\n"
@@ -59,7 +69,13 @@ constexpr const char* kCheckHelp =
     "out of frequency order, QTH codes not in the country list, the end marker\n"
     "not sorting last, detail names empty or over 25 characters, country codes\n"
     "over 3 characters or not in the list; as warnings, a station that owns no\n"
-    "station line and a name that begins another station's name.\n";
+    "station line and a name that begins another station's name.\n"
+    "\n"
+    "With --addresses FILE is an address file, plain or stored, checked against\n"
+    "the station names of the data file DAT (--data, plain or stored): two lines\n"
+    "a station, the name exactly as the data file's, then the address (\"-\" when\n"
+    "not known, never empty), all 7-bit text; lines after the last station\n"
+    "are reported as ignored.\n";
 
 int Usage(const std::string& problem) {
   std::cerr << "talvo-dat: " << problem << "\n" << kUsage;
@@ -109,6 +125,8 @@ struct Arguments {
   bool quiet = false;
   talvo::TableSizes sizes;  // the build's unless --sizes
   bool badSizes = false;
+  bool addresses = false;  // the file is an address file
+  std::string dataFile;    // --data: where the station names come from
   std::vector<std::string> files;
   std::string unknownOption;
 };
@@ -123,6 +141,10 @@ Arguments Parse(int argc, char** argv, bool packOptions) {
       a.force = true;
     else if (arg == "--quiet" && packOptions)
       a.quiet = true;
+    else if (arg == "--addresses")
+      a.addresses = true;
+    else if (arg == "--data" && i + 1 < argc)
+      a.dataFile = argv[++i];
     else if (arg.rfind("--sizes=", 0) == 0) {
       int lines = 0, stations = 0;
       char end = 0;
@@ -171,6 +193,58 @@ int Check(const Arguments& a) {
   return Report(a.files[0], findings) ? kFine : kRuleBroken;
 }
 
+// The station names of a plain or stored data file, in DetailTable order.
+std::optional<std::vector<std::string>> StationNames(const Arguments& a) {
+  auto bytes = ReadFile(a.dataFile);
+  if (!bytes) return std::nullopt;
+  std::vector<std::string> lines;
+  if (talvo::LooksStored(*bytes)) {
+    lines = talvo::SplitStoredLines(*bytes);
+    for (std::string& line : lines) talvo::Descramble(line, talvo::FormScrambleKey());
+  } else {
+    lines = talvo::SplitPlainLines(*bytes);
+  }
+  return talvo::StationNamesOf(lines, a.sizes);
+}
+
+// Without a data file the name lines are taken as they stand: every rule
+// but the names' match is checked.
+std::vector<std::string> OwnNameLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < lines.size(); i += 2) names.push_back(lines[i]);
+  return names;
+}
+
+int AddressCommand(const std::string& command, const Arguments& a) {
+  const std::size_t files = command == "check" ? 1 : 2;
+  if (a.files.size() != files)
+    return Usage(command + " --addresses: expects " + std::to_string(files) + (files == 1 ? " file" : " files"));
+  if (command == "check" && a.dataFile.empty()) return Usage("check --addresses: the station names come from --data DAT");
+  if (command == "unpack") return Unpack(a);
+
+  auto bytes = ReadFile(a.files[0]);
+  if (!bytes) return kUsageOrIo;
+  std::optional<std::vector<std::string>> names;
+  const bool stored = command == "check" && talvo::LooksStored(*bytes);
+  const auto lines = stored ? talvo::SplitStoredLines(*bytes) : talvo::SplitPlainLines(*bytes);
+  if (!a.dataFile.empty()) {
+    if (!(names = StationNames(a))) return kUsageOrIo;
+  } else {
+    names = OwnNameLines(lines);
+  }
+  const auto findings = stored ? talvo::CheckStoredAddressLines(lines, *names) : talvo::CheckPlainAddressLines(lines, *names);
+  const bool clean = Report(a.files[0], findings, a.quiet);
+  if (command == "check") return clean ? kFine : kRuleBroken;
+
+  if (!clean && !a.force) {
+    std::cerr << "talvo-dat: " << a.files[0] << " breaks the rules above; " << a.files[1]
+              << " not written (--force writes it anyway)\n";
+    return kRuleBroken;
+  }
+  if (!WriteFile(a.files[1], talvo::PackedFile(lines))) return kUsageOrIo;
+  return clean ? kFine : kRuleBroken;
+}
+
 int Build(const Arguments& a) { return talvo::BuildFromSource(a.files[0], a.files[1], a.files[2], std::cerr); }
 
 }  // namespace
@@ -207,6 +281,7 @@ int main(int argc, char** argv) {
     }
     if (!a.unknownOption.empty()) return Usage(command + ": unknown option " + a.unknownOption);
     if (a.badSizes) return Usage(command + ": --sizes takes two counts, e.g. --sizes=253,86");
+    if (a.addresses && command != "build") return AddressCommand(command, a);
     if (a.files.size() != c.files)
       return Usage(command + ": expects " + std::to_string(c.files) + (c.files == 1 ? " file" : " files"));
     return c.run(a);
