@@ -137,7 +137,9 @@ TEST(PrintMenu, EachListingPrintsAfterTheDialogOrNothingAfterEsc) {
     else
       EXPECT_EQ(t.mem.printer.find("\r\n" + c.firstListingLine), 137u) << c.name;
     EXPECT_EQ(t.mem.printouts.size(), c.firstListingLine.empty() ? 0u : 1u) << "handed over once, at its end";
-    if (!t.mem.printouts.empty()) EXPECT_EQ(t.mem.printouts[0], t.mem.printer) << c.name;
+    if (!t.mem.printouts.empty()) {
+      EXPECT_EQ(t.mem.printouts[0], t.mem.printer) << c.name;
+    }
     EXPECT_EQ(t.program.ListingKind, 0) << c.name;
     EXPECT_EQ(ui::OpenWindowCount(t.program), 1) << c.name;
     EXPECT_EQ(t.mem.KeysLeft(), 0u) << c.name;
