@@ -145,10 +145,7 @@ TEST(ShippedData, SortsIntoEachOrderWithTheEndMarkerLast) {
     SortStationTable(p);
     std::vector<std::string> after(p.StationTable.begin() + 1, p.StationTable.end());
     EXPECT_EQ(after.back(), before.back()) << o.name << ": the end marker stays last";
-    // The callsign order's last pass orders a station's lines by frequency
-    // across its callsigns (Tokyo: JMH, JMH, JMH2, JMH, JMH4), so only the
-    // marker and the lines are checked there.
-    for (std::size_t i = 1; i < after.size() && o.sortOrder != 3; ++i) {
+    for (std::size_t i = 1; i < after.size(); ++i) {
       const auto key = [&](const std::string& line) {
         return std::string(Field(line, o.keys.primaryStart, o.keys.primaryLength)) +
                std::string(Field(line, o.keys.secondaryStart, o.keys.secondaryLength));

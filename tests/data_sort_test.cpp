@@ -148,6 +148,7 @@ TEST(SortStationTable, CountryOrderWithoutTheThirdPassLeavesThemAsPassTwoDoes) {
 }
 
 // One station under one callsign on three frequencies: they come out ascending.
+// A station with two callsigns keeps them apart.
 TEST(SortStationTable, CallsignOrderPutsEachStationsFrequenciesInOrder) {
   const V in = {Line("B", "D", " 6000.0"), Line("A", "G", " 4000.0"), Line("B", "D", " 3000.0"),
                 Line("B", "D", " 5000.0"), Line("~END", "ZZZ", "99999.9")};
@@ -160,6 +161,16 @@ TEST(SortStationTable, CallsignOrderPutsEachStationsFrequenciesInOrder) {
     // Every line has the callsign TT001: the name decides, then the frequency.
     EXPECT_EQ(p->StationTable, Table({in[1], in[2], in[3], in[0], in[4]}));
   }
+
+  auto callsign = [](std::string line, const char* qra) { return line.replace(28, 5, qra); };
+  // B's lowest frequency under a second callsign, which sorts after the first.
+  const V twoCallsigns = {in[0], in[1], callsign(in[2], "TT002"), in[3], callsign(in[4], "~~~~~")};
+  auto p = ProgramWith(twoCallsigns);
+  p->SortOrder = 3;
+  p->SortKeys = {29, 5, 1, 25};
+  SortStationTable(*p);
+  const V& t = twoCallsigns;
+  EXPECT_EQ(p->StationTable, Table({t[1], t[3], t[0], t[2], t[4]}));
 }
 
 TEST(SortStationTable, RunsOfTheSecondaryPassIncludeTheLastEntry) {
