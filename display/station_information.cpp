@@ -1,5 +1,6 @@
 #include "display/station_information.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -52,21 +53,42 @@ constexpr int16_t kAddressLastRow = 20;
 constexpr int16_t kAddressColumn = 13;
 constexpr int16_t kAddressWidth = 65;
 
-// The address of CurrentStation wrapped into the address area; when the
-// station names the source of its data (DetailTable line 9), that takes the
-// last row.  What does not fit is cut.
-void ShowAddress(Program& p) {
-  const std::string& source = p.DetailTable[p.CurrentStation][9];
-  int16_t lastAddressRow = kAddressLastRow;
-  if (!source.empty()) {
-    PutText(p, kAddressLastRow, kAddressColumn, ("Source: " + source).substr(0, kAddressWidth), 112);
-    --lastAddressRow;
+// Lines wrapped at blanks into at most `rows` rows; a text that needs more
+// ends its last row with "..." at a blank, so a cut never looks whole.
+std::vector<std::string> WrappedInto(std::string_view text, int rows) {
+  std::vector<std::string> lines = WrapAtBlanks(text, kAddressWidth);
+  if (int(lines.size()) <= rows) return lines;
+  lines.resize(std::size_t(rows));
+  std::string& last = lines.back();
+  const std::size_t room = std::size_t(kAddressWidth) - 3;
+  if (last.size() > room) {
+    const std::size_t blank = last.rfind(' ', room);
+    last.resize(blank == std::string::npos || blank == 0 ? room : blank);
   }
+  last += "...";
+  return lines;
+}
+
+// The address of CurrentStation from the first row of the address area; when
+// the station names the source of its data (DetailTable line 9), that ends
+// the area, on as many rows as it needs of those the address leaves (one at
+// least).  The printout holds both whole.
+void ShowAddress(Program& p) {
+  constexpr int kRows = kAddressLastRow - kAddressFirstRow + 1;
+  const std::string& source = p.DetailTable[p.CurrentStation][9];
+  const std::vector<std::string> address = WrapAtBlanks(AddressText(p, p.CurrentStation), kAddressWidth);
+  std::vector<std::string> sourceLines;
+  if (!source.empty())
+    sourceLines = WrappedInto("Source: " + source, std::max(1, kRows - int(address.size())));
+  const int addressRows = kRows - int(sourceLines.size());
+
   int16_t row = kAddressFirstRow;
-  for (const std::string& line : WrapAtBlanks(AddressText(p, p.CurrentStation), kAddressWidth)) {
-    if (row > lastAddressRow) break;
+  for (const std::string& line : address) {
+    if (row >= kAddressFirstRow + addressRows) break;
     PutText(p, row++, kAddressColumn, line, 112);
   }
+  row = int16_t(kAddressLastRow - int(sourceLines.size()) + 1);
+  for (const std::string& line : sourceLines) PutText(p, row++, kAddressColumn, line, 112);
 }
 
 // The window that stands for the schedule of a station that has none.

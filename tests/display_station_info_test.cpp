@@ -358,8 +358,8 @@ TEST(StationDetails, SchedulesWrapOnTheirRows) {
 
 // F1 over a NotesWindow opens the help over the bare screen; after Esc the
 // notes are back.  Over a schedule, the same schedule comes back.
-// The address area: the address wrapped at blanks over rows 18-20, or the
-// last row for the source of the station's data; what does not fit is cut.
+// The address area: the address wrapped at blanks over rows 18-20, the source
+// of the station's data on the last rows it leaves; what does not fit is cut.
 TEST(StationDetails, AddressAreaForEachKindOfAddress) {
   const std::string w66(66, 'W');
   const std::string fourRows = "Test Meteorological Service of the Fictional Republic of Testland, Marine Forecast "
@@ -383,7 +383,14 @@ TEST(StationDetails, AddressAreaForEachKindOfAddress) {
       {"not known", 1, "-", "Test notes", {"not known", "", "Source: Test notes"}},
       {"no address file", 0, "Test Office", "", {"not known (no address file TALVO.ADR)", "", ""}},
       {"a word longer than a row", 1, w66 + " end", "", {w66.substr(0, 65), "W end", ""}},
-      {"a source longer than its row", 1, "-", std::string(70, 's'), {"not known", "", "Source: " + std::string(57, 's')}},
+      {"a long source on the rows the address leaves", 1, "Test Office", "Test notes of " + std::string(60, 's'),
+       {"Test Office", "Source: Test notes of", std::string(60, 's')}},
+      {"a source cut after the address's two rows", 1, fourRows, "Test notes dated 1 May 2009 " + std::string(40, 'x'),
+       {"Test Meteorological Service of the Fictional Republic of",
+        "Testland, Marine Forecast Department; Radiofacsimile Section; PO",
+        "Source: Test notes dated 1 May 2009..."}},
+      {"a source word too long for its row", 1, "-", std::string(70, 's'),
+       {"not known", "Source:", std::string(62, 's') + "..."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
