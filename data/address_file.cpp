@@ -28,6 +28,11 @@ std::string ReadAddressLine(Program& p, ItemReader& reader, const std::string& p
     p.console.CloseTextFile();
     p.console.FatalError(LineText(path, missing) + "the file ends before this line (" + LayoutText(p.DetailCount) + ")");
   }
+  // A damaged line would shift every later address onto the wrong station.
+  if (!reader.LineFault().empty()) {
+    p.console.CloseTextFile();
+    p.console.FatalError(LineText(path, reader.ItemsRead()) + reader.LineFault() + " (the file is damaged)");
+  }
   Descramble(line, p.ScrambleKey);
   return line;
 }

@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "data/data_codec.h"
 #include "data/data_file.h"
+#include "tests/fixtures/address_fixture.h"
 #include "tests/fixtures/station_fixture.h"
 #include "ui/memory_console.h"
 
@@ -61,10 +62,12 @@ struct Outcome {
 
 // Runs the program on `file` (none when nullopt), typing `keys` one by one
 // well after start-up.
-Outcome RunProgram(const std::optional<std::string>& file, const std::vector<std::string>& keys = {}) {
+Outcome RunProgram(const std::optional<std::string>& file, const std::vector<std::string>& keys = {},
+                   const std::optional<std::string>& addressFile = std::nullopt) {
   Program p(std::make_unique<ui::MemoryConsole>(), kSizes);
   auto& mem = p.ConsoleAs<ui::MemoryConsole>();
   if (file) mem.AddFile(kDataFileName, *file);
+  if (addressFile) mem.AddFile("TALVO.ADR", *addressFile);
   double at = 20.0;
   for (const std::string& key : keys) mem.TypeAt(at += 0.5, key);
   Outcome outcome;
@@ -207,6 +210,47 @@ TEST(BadDataFile, TheUndamagedFileGetsThroughTheSameKeys) {
     EXPECT_FALSE(outcome.fatal) << *outcome.fatal;
     EXPECT_TRUE(outcome.menuShown);
   }
+}
+
+// The address file is read after the tables: a damaged one ends the run
+// before the main menu, naming TALVO.ADR and its line.
+TEST(BadAddressFile, EndsTheRunBeforeTheMainMenuNamingFileAndLine) {
+  const std::vector<std::string> plain = fixture::AddressFixture(kSizes.stations, kSizes.details);
+  const std::string packed = PackedFile(plain);
+  const std::string layout = " (an address file has 172 lines, a name line and an address line for each of the 86 stations)";
+  auto withPlainLine = [&](int n, const std::string& text) {
+    auto lines = plain;
+    lines[std::size_t(n - 1)] = text;
+    return PackedFile(lines);
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"empty", "", "TALVO.ADR line 1: the file ends before this line" + layout},
+      {"171 lines", packed.substr(0, LineStart(packed, 172)), "TALVO.ADR line 172: the file ends before this line" + layout},
+      {"a name that is not the data file's", withPlainLine(3, "Nowhere Test"),
+       "TALVO.ADR line 3: station name \"Nowhere Test\" is not \"" + plain[2] +
+           "\", the name of station 2 in TALVO.DAT"},
+      {"a stored comma shifting the addresses after it",
+       [&] { std::string b = packed; b.insert(LineStart(b, 3) + 3, ","); return b; }(),
+       "TALVO.ADR line 3: character 4 is a comma, which would end the line's text early (the file is damaged)"},
+      {"CR without LF", [&] { std::string b = packed; b.erase(LineStart(b, 7) - 1, 1); return b; }(),
+       "TALVO.ADR line 6: it ends with a carriage return that no line feed follows, which splits a line in two (the "
+       "file is damaged)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome outcome = RunProgram(Packed(), {}, c.file);
+    ASSERT_TRUE(outcome.fatal) << "the run did not end by a fatal error; screen:\n" << outcome.screen;
+    EXPECT_EQ(*outcome.fatal, c.message);
+    EXPECT_FALSE(outcome.menuShown);
+  }
+  const Outcome fine = RunProgram(Packed(), {kDown}, packed);
+  EXPECT_FALSE(fine.fatal) << *fine.fatal;
+  EXPECT_TRUE(fine.menuShown) << "the undamaged address file gets through";
 }
 
 }  // namespace
