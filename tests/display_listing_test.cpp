@@ -43,8 +43,8 @@ std::string Padded(std::string text, std::size_t width) {
 // A station line whose QRG column shows `index`, so that a page on screen
 // tells which entries it holds.
 std::string IndexedLine(int index, const std::string& name = "", const std::string& pw = " 5") {
-  char qrg[8];
-  std::snprintf(qrg, sizeof qrg, "%7d", index);
+  std::string qrg = std::to_string(index);
+  qrg.insert(0, 7 - std::min<std::size_t>(qrg.size(), 7), ' ');
   return Padded(name.empty() ? "Station " + std::to_string(index) : name, 25) + "D  TT001" + qrg + "0000-2400 " + pw +
          "120/576";
 }
