@@ -2,43 +2,10 @@
 # The real program in tmux: Station Information browsed, one station printed
 # with F10 into the file TALVO_PRINTER names, and back to the main menu.  It
 # looks only for the screens' fixed texts, whatever the station data hold.
-set -u
-build=$1
-sock="talvo-station-$$"
-work=$(mktemp -d)
-export LC_ALL=C.UTF-8
-export TMUX_TMPDIR="$work"
-unset TMUX
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  tmux -L "$sock" capture-pane -p -t t 2>/dev/null
-  exit 1
-}
-screen() { tmux -L "$sock" capture-pane -p -t t; }
-keys() { tmux -L "$sock" send-keys -t t "$@"; }
-# wait_for TEXT SECONDS: until the screen shows TEXT.
-wait_for() {
-  n=0
-  while ! screen | grep -qF -- "$1"; do
-    n=$((n + 1))
-    [ "$n" -gt $(($2 * 10)) ] && fail "\"$1\" not seen within $2 s"
-    sleep 0.1
-  done
-}
+. "$2/tests/terminal/talvo.inc"
 
 run=$work/run
-mkdir "$run"
-cp "$build/TALVO.DAT" "$run/" || fail "no TALVO.DAT in $build"
-cp "$build/TALVO.ADR" "$run/" 2>/dev/null  # without it the screen says so; the run is the same
-tmux -L "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s t \
-  "cd '$run' && env TERM=tmux-256color TALVO_PRINTER='$run/printout.prn' '$build/talvo' 2> stderr.txt; echo \$? > status.txt; sleep 60"
-
+start_talvo "$run" TALVO_PRINTER="'$run/printout.prn'"
 wait_for "◄ MAIN MENU ►" 15
 keys Down Down Enter
 wait_for "TRANSMISSIONS" 5
@@ -79,11 +46,6 @@ echo "ok: the printout of one station, with its address, on one page"
 
 keys Escape
 wait_for "END  PROGRAM" 5
-n=0
-while [ ! -s "$run/status.txt" ]; do
-  n=$((n + 1))
-  [ "$n" -gt 150 ] && fail "talvo did not end"
-  sleep 0.1
-done
-[ "$(cat "$run/status.txt")" = 0 ] || fail "exit status $(cat "$run/status.txt"), stderr: $(cat "$run/stderr.txt")"
+wait_for_exit "$run" 15
+[ "$(exit_status "$run")" = 0 ] || fail "exit status $(exit_status "$run"), stderr: $(cat "$run/stderr.txt")"
 echo "all passed"
