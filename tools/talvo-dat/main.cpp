@@ -159,11 +159,9 @@ Arguments Parse(int argc, char** argv, bool packOptions) {
   return a;
 }
 
-int Pack(const Arguments& a) {
-  auto plain = ReadFile(a.files[0]);
-  if (!plain) return kUsageOrIo;
-  const auto lines = talvo::SplitPlainLines(*plain);
-  const bool clean = Report(a.files[0], talvo::CheckPlainFile(lines, a.sizes), a.quiet);
+// Scrambles the checked plain lines into the output file, unless they broke
+// a rule and --force was not given.
+int PackChecked(const Arguments& a, const std::vector<std::string>& lines, bool clean) {
   if (!clean && !a.force) {
     std::cerr << "talvo-dat: " << a.files[0] << " breaks the rules above; " << a.files[1]
               << " not written (--force writes it anyway)\n";
@@ -171,6 +169,14 @@ int Pack(const Arguments& a) {
   }
   if (!WriteFile(a.files[1], talvo::PackedFile(lines))) return kUsageOrIo;
   return clean ? kFine : kRuleBroken;
+}
+
+int Pack(const Arguments& a) {
+  auto plain = ReadFile(a.files[0]);
+  if (!plain) return kUsageOrIo;
+  const auto lines = talvo::SplitPlainLines(*plain);
+  const bool clean = Report(a.files[0], talvo::CheckPlainFile(lines, a.sizes), a.quiet);
+  return PackChecked(a, lines, clean);
 }
 
 int Unpack(const Arguments& a) {
@@ -236,13 +242,7 @@ int AddressCommand(const std::string& command, const Arguments& a) {
   const bool clean = Report(a.files[0], findings, a.quiet);
   if (command == "check") return clean ? kFine : kRuleBroken;
 
-  if (!clean && !a.force) {
-    std::cerr << "talvo-dat: " << a.files[0] << " breaks the rules above; " << a.files[1]
-              << " not written (--force writes it anyway)\n";
-    return kRuleBroken;
-  }
-  if (!WriteFile(a.files[1], talvo::PackedFile(lines))) return kUsageOrIo;
-  return clean ? kFine : kRuleBroken;
+  return PackChecked(a, lines, clean);
 }
 
 int Build(const Arguments& a) { return talvo::BuildFromSource(a.files[0], a.files[1], a.files[2], std::cerr); }
