@@ -26,8 +26,8 @@ void SortGroups(Program& p, int runStart, int runLength, int sortStart, int sort
 
 // Orders the whole StationTable by SortKeys under the SORTING window: the
 // primary key, then runs of equal primary key by the secondary key, and for
-// SortOrder 4 runs of equal secondary key, for SortOrder 3 runs of equal
-// name, QTH and callsign, by frequency.  The order flags are
+// SortOrder 4 runs of equal secondary key, and for a callsign-keyed sort runs
+// of equal name, QTH and callsign, by frequency.  The order flags are
 // the caller's business.
 void SortStationTable(Program& p);
 

@@ -35,12 +35,13 @@ void SortStationTable(Program& p) {
   OpenProgressWindow(p);
   QSORT(p.StationTable, keys.primaryStart, keys.primaryLength, 1, p.StationCount);
   SortGroups(p, keys.primaryStart, keys.primaryLength, keys.secondaryStart, keys.secondaryLength);
-  // A station's frequencies ascend within its country, and under each of its
-  // callsigns: there the runs are lines alike in name, QTH and callsign, since
-  // one station may use several callsigns.
+  // A station's frequencies ascend within its country (for the country order
+  // the menu asks for, not the print menu's country sort), and under each of
+  // its callsigns: there the runs are lines alike in name, QTH and callsign,
+  // since one station may use several callsigns.
   using C = StationColumns;
   if (p.SortOrder == 4) SortGroups(p, keys.secondaryStart, keys.secondaryLength, C::kQrgStart, C::kQrgLength);
-  if (p.SortOrder == 3)
+  if (keys.primaryStart == C::kQraStart)
     SortGroups(p, C::kNameStart, C::kQraStart + C::kQraLength - C::kNameStart, C::kQrgStart, C::kQrgLength);
   ui::PauseSeconds(p, 1);
   ui::CloseWindow(p, 0);

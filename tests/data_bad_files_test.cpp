@@ -212,6 +212,16 @@ TEST(BadDataFile, TheUndamagedFileGetsThroughTheSameKeys) {
   }
 }
 
+// A file whose last line lacks only its LF is not damaged: nothing follows
+// the CR to be split off.
+TEST(BadDataFile, AFinalCrWithoutItsLineFeedLoads) {
+  std::string bytes = Packed();
+  bytes.pop_back();
+  const Outcome outcome = RunProgram(bytes, {kDown});
+  EXPECT_FALSE(outcome.fatal) << *outcome.fatal;
+  EXPECT_TRUE(outcome.menuShown);
+}
+
 // The address file is read after the tables: a damaged one ends the run
 // before the main menu, naming TALVO.ADR and its line.
 TEST(BadAddressFile, EndsTheRunBeforeTheMainMenuNamingFileAndLine) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_pieces.h"
 #include "app/startup.h"
 #include "app_test_support.h"
 #include "build_config.h"
@@ -78,7 +79,10 @@ TEST(ShippedData, LoadsAtTheBuildsSizesEveryLineOwnedByOneStation) {
   EXPECT_EQ(p.StationCount, TALVO_STATION_LINES);
   EXPECT_EQ(p.DetailCount, TALVO_STATIONS);
   EXPECT_EQ(CheckStoredFile(SplitStoredLines(Read(kBuild + "/TALVO.DAT"))).size(), 0u) << "no error nor warning";
-  EXPECT_LE(p.BannerLine.size(), 76u);
+  // The banner bar's text, a blank each side of the banner, stays inside its frame.
+  const int bannerFirst = CenterColumn(41, int(p.BannerLine.size()));
+  EXPECT_GE(bannerFirst, 3);
+  EXPECT_LE(bannerFirst + int(p.BannerLine.size()) + 1, 78);
   EXPECT_LE(p.CaptionLine.size(), 44u);
   EXPECT_EQ(p.CaptionLine[0], ' ') << "printed page headers start at its second character";
 

@@ -141,10 +141,14 @@ TEST(SortStationTable, CountryOrderWithTheThirdPassPutsEachStationsFrequenciesIn
 TEST(SortStationTable, CountryOrderWithoutTheThirdPassLeavesThemAsPassTwoDoes) {
   // Pass 1 leaves B 5000, B 6000, B 3000, A, END; pass 2 sorts the three
   // equal names of D into B 3000, B 6000, B 5000.
-  auto p = ProgramWith(kCountryCase);
-  SortByCountry(*p, 0, 2);
-  const V& in = kCountryCase;
-  EXPECT_EQ(p->StationTable, Table({in[0], in[3], in[2], in[1], in[4]}));
+  // The print menu sorts so whatever order the listing was last in, a
+  // callsign order included.
+  for (int16_t lastOrder : {0, 1, 2, 3}) {
+    auto p = ProgramWith(kCountryCase);
+    SortByCountry(*p, lastOrder, 2);
+    const V& in = kCountryCase;
+    EXPECT_EQ(p->StationTable, Table({in[0], in[3], in[2], in[1], in[4]})) << "after order " << lastOrder;
+  }
 }
 
 // One station under one callsign on three frequencies: they come out ascending.

@@ -117,7 +117,7 @@ TEST(StationSource, ErrorsNameTheLineAtFault) {
       {"the same station twice", kHead + kHamburg + kHamburg, 19, "a second station named \"Hamburg\""},
       {"a line without a key", hamburgWith("sat-pict: -\n", "sat-pict -\n"), 14, "expected \"key: value\""},
       {"a freq before any station", kHead + "freq: X 1 - - - src\n", 4, "before the first station"},
-      {"a banner too long", "banner: " + std::string(77, 'x') + "\ncaption: c\n" + kHamburg, 1, "at most 76"},
+      {"a banner too long", "banner: " + std::string(74, 'x') + "\ncaption: c\n" + kHamburg, 1, "at most 73"},
       {"a caption too long", "banner: b\ncaption: " + std::string(45, 'x') + "\n" + kHamburg, 2, "at most 44"},
       {"a banner after a station", kHead + kHamburg + "banner: again\n", 18, "before the first station"},
       {"an 8-bit character", hamburgWith("Germany", "Deutschl\xc3\xa4nd"), 8, "7-bit"},

@@ -70,9 +70,10 @@ bool Console::ReadLine(std::string& line) {
   } else {
     line.assign(*file_, filePos_, cr - filePos_);
     filePos_ = cr + 1;
+    // A CR that ends the file splits nothing: only the final LF is missing.
     if (filePos_ < file_->size() && (*file_)[filePos_] == '\n')
       ++filePos_;
-    else
+    else if (filePos_ < file_->size())
       loneCr_ = true;
   }
   return true;

@@ -15,7 +15,9 @@ namespace {
 constexpr std::string_view kMarkerName = "~~ END OF LIST ~~";
 constexpr double kHighestQrg = 99999.8;
 
-constexpr std::size_t kBannerWidth = 76;
+// The banner is centred on column 41 of the banner bar with a blank each side:
+// at most 73 characters keep it inside the bar's frame (columns 3-78).
+constexpr std::size_t kBannerWidth = 73;
 constexpr std::size_t kCaptionWidth = 44;
 constexpr std::size_t kNameWidth = 25;
 constexpr std::size_t kCallsignWidth = 5;
