@@ -58,6 +58,7 @@ constexpr int16_t kAddressWidth = 65;
 std::vector<std::string> WrappedInto(std::string_view text, int rows) {
   std::vector<std::string> lines = WrapAtBlanks(text, kAddressWidth);
   if (int(lines.size()) <= rows) return lines;
+  if (rows <= 0) return {};
   lines.resize(std::size_t(rows));
   std::string& last = lines.back();
   const std::size_t room = std::size_t(kAddressWidth) - 3;
@@ -72,7 +73,7 @@ std::vector<std::string> WrappedInto(std::string_view text, int rows) {
 // The address of CurrentStation from the first row of the address area; when
 // the station names the source of its data (DetailTable line 9), that ends
 // the area, on as many rows as it needs of those the address leaves (one at
-// least).  The printout holds both whole.
+// least).  Either one cut short ends in "..."; the printout holds both whole.
 void ShowAddress(Program& p) {
   constexpr int kRows = kAddressLastRow - kAddressFirstRow + 1;
   const std::string& source = p.DetailTable[p.CurrentStation][9];
@@ -83,10 +84,8 @@ void ShowAddress(Program& p) {
   const int addressRows = kRows - int(sourceLines.size());
 
   int16_t row = kAddressFirstRow;
-  for (const std::string& line : address) {
-    if (row >= kAddressFirstRow + addressRows) break;
+  for (const std::string& line : WrappedInto(AddressText(p, p.CurrentStation), addressRows))
     PutText(p, row++, kAddressColumn, line, 112);
-  }
   row = int16_t(kAddressLastRow - int(sourceLines.size()) + 1);
   for (const std::string& line : sourceLines) PutText(p, row++, kAddressColumn, line, 112);
 }

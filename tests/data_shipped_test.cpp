@@ -198,6 +198,32 @@ TEST(ShippedData, EachListingPrintsTheAnnouncedPages) {
   }
 }
 
+// Through the whole program: each entry of the print menu announces in the
+// printer-ready dialog the number of pages it then prints.
+TEST(ShippedData, ThePrintMenuAnnouncesThePagesEachListingPrints) {
+  SKIP_UNLESS_SHIPPED();
+  const std::string down = MemoryConsole::Extended(ui::kKeyDown);
+  for (int entry = 1; entry <= 4; ++entry) {
+    SCOPED_TRACE("print menu entry " + std::to_string(entry));
+    ShippedProgram s;
+    s.mem.TypeAt(20, down);
+    s.mem.TypeAt(21, "\r");  // Print Listings
+    for (int i = 1; i < entry; ++i) s.mem.TypeAt(22 + 0.1 * i, down);
+    s.mem.TypeAt(23, "\r");
+    if (entry == 1) s.mem.TypeAt(24, "\r");  // the complete listing asks for its order: FREQUENCY
+    s.mem.TypeAt(30, " ");                   // the printer is ready
+    s.mem.TypeAt(60, "\x1b");
+    Snapshot dialog(s.mem, 28);
+    EXPECT_EQ(RunTalvo(s.program), 0);
+    ASSERT_TRUE(dialog.Taken());
+    ASSERT_EQ(dialog.Text(14, 19, 40), " Number of pages that will be printed : ");
+    const int announced = std::stoi(dialog.Text(14, 59, 3));
+    const std::string& paper = s.mem.printer;
+    EXPECT_GT(announced, 0);
+    EXPECT_EQ(std::count(paper.begin(), paper.end(), '\f'), announced);
+  }
+}
+
 // ---- Every station and frequency of the shipped data in the compiled facts.
 
 using Row = std::map<std::string, std::string>;

@@ -359,7 +359,8 @@ TEST(StationDetails, SchedulesWrapOnTheirRows) {
 // F1 over a NotesWindow opens the help over the bare screen; after Esc the
 // notes are back.  Over a schedule, the same schedule comes back.
 // The address area: the address wrapped at blanks over rows 18-20, the source
-// of the station's data on the last rows it leaves; what does not fit is cut.
+// of the station's data on the last rows it leaves; what does not fit is cut,
+// ending in "...".
 TEST(StationDetails, AddressAreaForEachKindOfAddress) {
   const std::string w66(66, 'W');
   const std::string fourRows = "Test Meteorological Service of the Fictional Republic of Testland, Marine Forecast "
@@ -376,10 +377,10 @@ TEST(StationDetails, AddressAreaForEachKindOfAddress) {
       {"three rows, the rest cut", 1, fourRows, "",
        {"Test Meteorological Service of the Fictional Republic of",
         "Testland, Marine Forecast Department; Radiofacsimile Section; PO",
-        "Box 1; Test City 12345; Testland; and here the words go on past"}},
+        "Box 1; Test City 12345; Testland; and here the words go on..."}},
       {"two rows beside a source", 1, fourRows, "Test notes",
        {"Test Meteorological Service of the Fictional Republic of",
-        "Testland, Marine Forecast Department; Radiofacsimile Section; PO", "Source: Test notes"}},
+        "Testland, Marine Forecast Department; Radiofacsimile Section;...", "Source: Test notes"}},
       {"not known", 1, "-", "Test notes", {"not known", "", "Source: Test notes"}},
       {"no address file", 0, "Test Office", "", {"not known (no address file TALVO.ADR)", "", ""}},
       {"a word longer than a row", 1, w66 + " end", "", {w66.substr(0, 65), "W end", ""}},
@@ -387,7 +388,7 @@ TEST(StationDetails, AddressAreaForEachKindOfAddress) {
        {"Test Office", "Source: Test notes of", std::string(60, 's')}},
       {"a source cut after the address's two rows", 1, fourRows, "Test notes dated 1 May 2009 " + std::string(40, 'x'),
        {"Test Meteorological Service of the Fictional Republic of",
-        "Testland, Marine Forecast Department; Radiofacsimile Section; PO",
+        "Testland, Marine Forecast Department; Radiofacsimile Section;...",
         "Source: Test notes dated 1 May 2009..."}},
       {"a source word too long for its row", 1, "-", std::string(70, 's'),
        {"not known", "Source:", std::string(62, 's') + "..."}},
