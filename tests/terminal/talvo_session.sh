@@ -22,9 +22,10 @@ screen | grep -qF "END  PROGRAM" && fail "the program's screen is still shown af
 echo "ok: start-up, main menu, closing screen, terminal restored"
 
 # Without a data file the run stops at once: status 1, the error on stderr.
-tmux -L "$sock" kill-session -t t
+# A second session: ending the first would take the tmux server with it.
+session=e
 mkdir "$work/empty"
-tmux -L "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s t \
+tmux -L "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s e \
   "cd '$work/empty' && stty -a > before.txt; env TERM=tmux-256color '$build/talvo' 2> stderr.txt; echo \$? > status.txt; stty -a > after.txt; sleep 60"
 wait_for_exit "$work/empty" 10
 [ "$(exit_status "$work/empty")" = 1 ] || fail "exit status $(exit_status "$work/empty") without TALVO.DAT"
