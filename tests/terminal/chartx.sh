@@ -52,6 +52,9 @@ view() {
   mkdir "$work/$1"
   tmux -L "$sock" -u -f /dev/null new-session -d -x 100 -y 30 -s "$1" \
     "cd '$work/$1' && stty -a > before.txt; echo before-chartx; sh -c 'echo \$\$ > pid; exec env TERM=tmux-256color \"$chartx\"'; echo \$? > status.txt; stty -a > after.txt; sleep 30"
+  await_chart
+}
+await_chart() {
   n=0
   # The chart's bottom frame: a row of braille dots.
   while ! screen | grep -q "⣀⣀⣀⣀⣀⣀⣀⣀"; do
@@ -59,6 +62,32 @@ view() {
     [ "$n" -gt 50 ] && fail "no braille chart shown"
     sleep 0.1
   done
+}
+# view_job SESSION: the same, but chartx a job of a shell with job control,
+# which brings it back with fg after a line typed while it is stopped.
+view_job() {
+  session=$1
+  mkdir "$work/$1"
+  cat > "$work/$1/run.sh" <<SCRIPT
+cd '$work/$1'
+set -m
+stty -a > before.txt
+echo before-chartx
+sh -c 'echo \$\$ > pid; exec env TERM=tmux-256color "$chartx"'
+status=\$?
+while [ \$status -eq 148 ]; do
+  stty -a > stopped.txt
+  echo stopped >> events
+  read resume
+  fg > /dev/null
+  status=\$?
+done
+echo \$status > status.txt
+stty -a > after.txt
+sleep 30
+SCRIPT
+  tmux -L "$sock" -u -f /dev/null new-session -d -x 100 -y 30 -s "$1" "sh '$work/$1/run.sh'"
+  await_chart
 }
 ended() {
   n=0
@@ -87,3 +116,25 @@ view signal
 kill -TERM "$(cat "$work/signal/pid")"
 ended 143
 echo "ok: SIGTERM gives the terminal back too"
+
+view_job stop
+sleep 0.6
+tmux -L "$sock" send-keys -t stop C-z
+n=0
+while [ ! -s "$work/stop/events" ]; do
+  n=$((n + 1))
+  [ "$n" -gt 50 ] && fail "Ctrl-Z did not stop chartx"
+  sleep 0.1
+done
+sleep 0.2
+cmp -s "$work/stop/before.txt" "$work/stop/stopped.txt" || fail "stopped: terminal modes not given back"
+[ "$(tmux -L "$sock" display -p -t stop '#{alternate_on}#{cursor_flag}')" = 01 ] ||
+  fail "stopped: alternate screen not left or cursor hidden"
+screen | grep -q "before-chartx" || fail "stopped: the shell's screen did not come back"
+tmux -L "$sock" send-keys -t stop Enter
+await_chart
+[ "$(tmux -L "$sock" display -p -t stop '#{alternate_on}#{cursor_flag}')" = 10 ] ||
+  fail "resumed: chart not on the alternate screen with the cursor hidden"
+tmux -L "$sock" send-keys -t stop x  # no Enter: raw mode again
+ended 0
+echo "ok: Ctrl-Z gives the terminal back while stopped; fg draws the chart again in raw mode"

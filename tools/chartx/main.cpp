@@ -24,10 +24,13 @@ constexpr char kUsage[] =
     "       chartx --png FILE   write the chart as a PNG image\n"
     "       chartx --help | --version\n";
 
-// The terminal's modes as chartx found them, and a resize noticed: the only
-// state the signal handlers may reach.
+// The terminal's modes as chartx found them, and a resize or a resume
+// noticed: the only state the signal handlers may reach.
 termios savedModes;
-volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t resized = 0, resumed = 0;
+// The signals that only set a flag are held while chartx draws and let in
+// only while it waits for input, so none is missed between a check and the wait.
+sigset_t waitingMask;
 
 void Write(std::string_view s) {
   while (!s.empty()) {
@@ -63,10 +66,32 @@ void Catch(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
+// Ctrl-Z: the terminal back to the shell, then stopped for real. Execution
+// goes on here once continued (or at once where no shell could continue
+// it), and the main loop takes the terminal again.
+void OnStop(int) {
+  const int savedErrno = errno;
+  (void)!write(STDOUT_FILENO, kLeaveScreen, sizeof kLeaveScreen - 1);
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+  std::signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stops here
+  Catch(SIGTSTP, OnStop);
+  resumed = 1;
+  errno = savedErrno;
+}
+
+void OnContinue(int) { resumed = 1; }
+
 // Bytes typed, waiting at most `milliseconds` for the first (-1: for ever).
 std::string ReadInput(int milliseconds) {
   pollfd in{STDIN_FILENO, POLLIN, 0};
-  if (poll(&in, 1, milliseconds) <= 0) return {};
+  timespec timeout{milliseconds / 1000, milliseconds % 1000 * 1000000L};
+  // A signal caught meanwhile ends the wait (EINTR), so its flag is seen.
+  if (ppoll(&in, 1, milliseconds < 0 ? nullptr : &timeout, &waitingMask) <= 0) return {};
   char bytes[256];
   const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
   return n > 0 ? std::string(bytes, std::size_t(n)) : std::string();
@@ -166,7 +191,13 @@ int main(int argc, char** argv) {
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) Catch(s, OnEndSignal);
+  sigset_t held;
+  sigemptyset(&held);
+  for (int s : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&held, s);
+  sigprocmask(SIG_BLOCK, &held, &waitingMask);
   Catch(SIGWINCH, OnResize);
+  Catch(SIGTSTP, OnStop);
+  Catch(SIGCONT, OnContinue);
   tcsetattr(STDIN_FILENO, TCSANOW, &modes);
   Write(kEnterScreen);
 
@@ -177,6 +208,13 @@ int main(int argc, char** argv) {
   for (;;) {
     if (!typed.empty()) break;
     typed = ReadInput(-1);
+    if (resumed) {
+      resumed = 0;
+      resized = 0;
+      tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+      Write(kEnterScreen);
+      Write(DrawScreen(chart, sixels));
+    }
     if (resized) {
       resized = 0;
       Write(DrawScreen(chart, sixels));
