@@ -2,6 +2,7 @@
 // answer about sixels, and the PNG file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -34,6 +35,82 @@ TEST(ChartBraille, EachDotHasItsBit) {
   EXPECT_EQ(BrailleLines(full), std::vector<std::string>{"⣿"});
 }
 
+TEST(ChartBraille, LabelsAreWrittenOnCellsOfTheirOwn) {
+  Bitmap bitmap(8, 8);  // four cells across, two down, every dot black
+  bitmap.FillRect(0, 0, 8, 8);
+  const std::vector<CellLabel> labels = {
+      {"AB", 2, 0},   // cells 1 and 2 of the first row
+      {"X", 4, 0},    // on the B: left out
+      {" Y", 4, 4},   // a blank clears its cell
+      {"CD", 6, 4},   // runs off the right edge
+      {"Z", 0, 8},    // below the last row
+      {"W", -2, 0},   // left of the first column
+      {"Q", 7, 0},    // a pixel inside the last cell counts as that cell
+  };
+  EXPECT_EQ(BrailleLines(bitmap, labels), (std::vector<std::string>{"⣿ABQ", "⣿⣿ Y"}));
+}
+
+// The screen as rows of plain text, every braille cell a '.', so lettering
+// can be found by its column.
+std::vector<std::string> Lettering(const std::vector<std::string>& lines) {
+  std::vector<std::string> rows;
+  for (const std::string& line : lines) {
+    std::string row;
+    for (std::size_t i = 0; i < line.size(); i += static_cast<unsigned char>(line[i]) < 0x80 ? 1 : 3)
+      row += static_cast<unsigned char>(line[i]) < 0x80 ? line[i] : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct Found {
+  int row = -1, column = -1;
+};
+Found Find(const std::vector<std::string>& rows, const std::string& text) {
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (const std::size_t c = rows[r].find(text); c != std::string::npos) return {int(r), int(c)};
+  return {};
+}
+
+// Without sixels the chart is still lettered: in characters, where dots
+// are too coarse for letters.
+TEST(ChartBraille, LettersTheChartInCharacters) {
+  SampleChart chart;
+  std::string error;
+  ASSERT_TRUE(BuildSampleChart(chart, error)) << error;
+  const std::vector<std::string> lines = BrailleChart(chart, 80, 25);
+  const std::vector<std::string> rows = Lettering(lines);
+  std::string screen;
+  for (const std::string& line : lines) screen += line + "\n";
+  ASSERT_EQ(rows.size(), 25u);
+  for (const std::string& row : rows) ASSERT_EQ(row.size(), 80u) << screen;
+
+  const Found frances = Find(rows, "FRANCES"), title = Find(rows, "SURFACE FORECAST");
+  EXPECT_GE(frances.row, 13) << screen;  // the lower left quarter
+  EXPECT_GE(frances.column, 0) << screen;
+  EXPECT_LT(frances.column + 7, 40) << screen;
+  EXPECT_GE(title.row, 0) << screen;  // the top left
+  EXPECT_LT(title.row, 4) << screen;
+  EXPECT_LT(title.column, 20) << screen;
+  // A high and a low, each a letter of its own with a pressure under it.
+  for (const char* mark : {" H ", " L "}) {
+    const Found at = Find(rows, mark);
+    ASSERT_GE(at.row, 0) << mark << "\n" << screen;
+    const std::string under = rows[std::size_t(at.row) + 1].substr(std::size_t(std::max(at.column - 2, 0)), 7);
+    EXPECT_NE(under.find_first_of("0123456789"), std::string::npos) << mark << " at " << at.row << "," << at.column;
+  }
+
+  // With room for all of it, the whole title block.
+  const std::vector<std::string> large = Lettering(BrailleChart(chart, 120, 40));
+  const Found first = Find(large, "SURFACE FORECAST  FSXX");
+  ASSERT_GE(first.row, 0);
+  for (const char* line : {"EGRR BRACKNELL", "T+24  VT 1200Z MON 26 OCT 1992", "ISOBARS AT 4 HPA INTERVALS"}) {
+    const Found at = Find(large, line);
+    EXPECT_GT(at.row, first.row) << line;
+    EXPECT_EQ(at.column, first.column) << line;
+  }
+}
+
 std::string ReadFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   std::ostringstream text;
@@ -48,7 +125,7 @@ TEST(ChartBraille, SmallChartMatchesTheGoldenText) {
   std::string error;
   ASSERT_TRUE(BuildSampleChart(chart, error)) << error;
   std::string text;
-  for (const std::string& line : BrailleLines(DrawSampleChart(chart, 80, 48))) text += line + "\n";
+  for (const std::string& line : BrailleChart(chart, 40, 12)) text += line + "\n";
   const std::string golden = std::string(TALVO_SOURCE_DIR) + "/tests/golden/chartx_40x12.txt";
   if (std::getenv("CHARTX_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
   EXPECT_EQ(text, ReadFile(golden)) << "the chart drawn:\n" << text;

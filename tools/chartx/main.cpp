@@ -129,7 +129,7 @@ std::string DrawScreen(const chartx::SampleChart& chart, bool sixels) {
     screen += chartx::SixelImage(chartx::DrawSampleChart(chart, width, cellHeight * (rows - 1)));
     return screen;
   }
-  const std::vector<std::string> lines = chartx::BrailleLines(chartx::DrawSampleChart(chart, columns * 2, rows * 4));
+  const std::vector<std::string> lines = chartx::BrailleChart(chart, columns, rows);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string_view line = lines[i];
     while (!line.empty() && line.back() == ' ') line.remove_suffix(1);

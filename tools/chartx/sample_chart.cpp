@@ -73,13 +73,30 @@ std::vector<Point> Meridian(const PolarStereographic& p, double lon) {
   return line;
 }
 
+// A row of character cells: `length` cells from `column` on.
+struct CellSpan {
+  int column, row, length;
+};
+
+Box LabelBox(std::string_view text, Point centre, double height) {
+  const double w = TextWidth(text, height) + height * 0.6, h = height * 1.5;
+  return {centre.x - w / 2, centre.y - h / 2, centre.x + w / 2, centre.y + h / 2};
+}
+
+bool InsideChart(const Box& box, double margin) {
+  return box.left > margin && box.top > margin && box.right < kChartWidth - margin && box.bottom < kChartHeight - margin;
+}
+
 // Draws in chart units onto a bitmap: the chart scaled to fit and centred.
+// Given character cells, it hands lettering too small for dots back as labels.
 class Painter {
  public:
-  Painter(int width, int height)
+  Painter(int width, int height, const TextCells* cells = nullptr, std::vector<CellLabel>* labels = nullptr)
       : bitmap(width, height),
         scale_(std::min(width / kChartWidth, height / kChartHeight)),
-        offset_{(width - kChartWidth * scale_) / 2, (height - kChartHeight * scale_) / 2} {}
+        offset_{(width - kChartWidth * scale_) / 2, (height - kChartHeight * scale_) / 2},
+        cells_(cells),
+        labels_(labels) {}
 
   Bitmap bitmap;
 
@@ -125,8 +142,42 @@ class Painter {
                              {box.left, box.top}};
     Line({std::begin(corners), std::end(corners)}, width);
   }
-  // Lettering is legible from five pixels up.
-  bool Legible(double height) const { return Pixels(height) >= 5; }
+  // Lettering is legible from five pixels up; where it can be written in
+  // characters instead, it is drawn in dots only from four cells up.
+  bool InDots(double height) const { return cells_ ? Pixels(height) >= 4 * cells_->height : Pixels(height) >= 5; }
+  bool InCells(double height) const { return cells_ && !InDots(height); }
+
+  // The cells of `text` centred on `centre`, or starting in the cell of `left`.
+  CellSpan Centred(std::string_view text, Point centre) const {
+    const Point p = Pixel(centre);
+    const int length = int(text.size());
+    return {int(std::lround(p.x / cells_->width - length / 2.0)), int(std::floor(p.y / cells_->height)), length};
+  }
+  CellSpan From(std::string_view text, Point left) const {
+    const Point p = Pixel(left);
+    return {int(std::floor(p.x / cells_->width)), int(std::floor(p.y / cells_->height)), int(text.size())};
+  }
+  // The cells in chart units.
+  Box Units(CellSpan s) const {
+    const double w = cells_->width, h = cells_->height;
+    return {(s.column * w - offset_.x) / scale_, (s.row * h - offset_.y) / scale_,
+            ((s.column + s.length) * w - offset_.x) / scale_, ((s.row + 1) * h - offset_.y) / scale_};
+  }
+  bool Within(CellSpan s, const Box& box) const {
+    const Box u = Units(s);
+    return u.left >= box.left && u.top >= box.top && u.right <= box.right && u.bottom <= box.bottom;
+  }
+  // Clear of the chart's frame line.
+  bool InsideFrame(CellSpan s) const { return InsideChart(Units(s), Pen(5) / Pixels(1)); }
+  bool Blank(CellSpan s) const {
+    for (int y = s.row * cells_->height; y < (s.row + 1) * cells_->height; ++y)
+      for (int x = s.column * cells_->width; x < (s.column + s.length) * cells_->width; ++x)
+        if (bitmap.Black(x, y)) return false;
+    return true;
+  }
+  void Write(std::string_view text, CellSpan s) {
+    labels_->push_back({std::string(text), s.column * cells_->width, s.row * cells_->height});
+  }
   void Text(std::string_view text, Point at, double height) { DrawText(bitmap, text, Pixel(at), Pixels(height)); }
   // The text on a white ground that cuts the lines under it.
   void Label(std::string_view text, Box box, double height) {
@@ -138,16 +189,9 @@ class Painter {
  private:
   double scale_;
   Point offset_;
+  const TextCells* cells_;
+  std::vector<CellLabel>* labels_;
 };
-
-Box LabelBox(std::string_view text, Point centre, double height) {
-  const double w = TextWidth(text, height) + height * 0.6, h = height * 1.5;
-  return {centre.x - w / 2, centre.y - h / 2, centre.x + w / 2, centre.y + h / 2};
-}
-
-bool InsideChart(const Box& box, double margin) {
-  return box.left > margin && box.top > margin && box.right < kChartWidth - margin && box.bottom < kChartHeight - margin;
-}
 
 // Where along the polyline the arc length `s` falls, and the way it runs there.
 struct Station {
@@ -282,8 +326,12 @@ bool BuildSampleChart(SampleChart& chart, std::string& error) {
   return true;
 }
 
-Bitmap DrawSampleChart(const SampleChart& chart, int width, int height) {
-  Painter painter(width, height);
+namespace {
+
+// The chart, its lettering in dots or (given cells) in characters, most
+// important first: the title block, the highs and lows with their pressure,
+// Frances, the isobars' pressures, the latitudes and longitudes.
+Bitmap Draw(const SampleChart& chart, Painter& painter) {
   const PolarStereographic projection = SampleProjection();
 
   for (const auto& line : chart.parallels) painter.Dashed(line, 6, 6);
@@ -304,30 +352,72 @@ Bitmap DrawSampleChart(const SampleChart& chart, int width, int height) {
   painter.Fill({kChartWidth, 0, 2 * kChartWidth, kChartHeight}, false);
 
   std::vector<Box> taken;
+  const auto free = [&](const Box& box) {
+    return std::none_of(taken.begin(), taken.end(), [&](const Box& other) { return other.Overlaps(box); });
+  };
+  // In characters a label keeps a blank cell from its neighbours on either side.
+  const auto freeCells = [&](CellSpan s) {
+    return painter.InsideFrame(s) && free(painter.Units({s.column - 1, s.row, s.length + 2}));
+  };
+  const auto writeCells = [&](std::string_view text, CellSpan s) {
+    painter.Write(text, s);
+    taken.push_back(painter.Units(s));
+  };
+
   // The title block, top left over the land where nothing is forecast.
   const Box title{14, 14, 600, 160};
   taken.push_back(title);
   painter.Fill(title, false);
   painter.Frame(title, 4);
-  if (painter.Legible(18)) {
-    painter.Text("SURFACE FORECAST  FSXX", {34, 30}, 24);
-    painter.Text("EGRR BRACKNELL", {34, 68}, 18);
-    painter.Text("T+24  VT 1200Z MON 26 OCT 1992", {34, 96}, 18);
-    painter.Text("ISOBARS AT 4 HPA INTERVALS", {34, 124}, 14);
+  struct TitleLine {
+    std::string_view text;
+    double top, height;
+  };
+  constexpr TitleLine kTitle[] = {{"SURFACE FORECAST  FSXX", 30, 24},
+                                  {"EGRR BRACKNELL", 68, 18},
+                                  {"T+24  VT 1200Z MON 26 OCT 1992", 96, 18},
+                                  {"ISOBARS AT 4 HPA INTERVALS", 124, 14}};
+  if (painter.InDots(18)) {
+    for (const TitleLine& line : kTitle) painter.Text(line.text, {34, line.top}, line.height);
+  } else if (painter.InCells(18)) {
+    // A line a row inside the frame; one too long for it is left out.
+    const CellSpan first = painter.From("", {34, title.top});
+    int row = first.row;
+    const auto inside = [&](CellSpan s) { return painter.Within(s, title) && painter.Blank(s); };
+    for (const TitleLine& line : kTitle) {
+      while (painter.Units({first.column, row, 1}).bottom <= title.bottom && !inside({first.column, row, 1})) ++row;
+      if (!inside({first.column, row, 1})) break;
+      const CellSpan span{first.column, row, int(line.text.size())};
+      if (inside(span)) {
+        painter.Write(line.text, span);
+        ++row;
+      }
+    }
   }
 
   // H and L stay readable even on the smallest chart: the eye looks for them first.
   for (const Centre& c : chart.centres) {
     const double letter = std::max(56.0, 7 / std::max(painter.Pixels(1), 1e-9));
     const std::string_view mark = c.high ? "H" : "L";
-    const Box box = LabelBox(mark, c.at, letter);
-    painter.Label(mark, box, letter);
-    taken.push_back(box);
-    if (painter.Legible(20)) {
-      const std::string value = std::to_string(c.hPa);
-      const Box under = LabelBox(value, {c.at.x, box.bottom + 14}, 20);
+    const std::string value = std::to_string(c.hPa);
+    Point below;  // where the pressure goes
+    if (painter.InCells(letter)) {
+      const CellSpan at = painter.Centred(mark, c.at);
+      if (painter.InsideFrame(at)) writeCells(c.high ? " H " : " L ", {at.column - 1, at.row, 3});
+      below = {c.at.x, painter.Units(at).bottom + 1};
+    } else {
+      const Box box = LabelBox(mark, c.at, letter);
+      painter.Label(mark, box, letter);
+      taken.push_back(box);
+      below = {c.at.x, box.bottom + 14};
+    }
+    if (painter.InDots(20)) {
+      const Box under = LabelBox(value, below, 20);
       painter.Label(value, under, 20);
       taken.push_back(under);
+    } else if (painter.InCells(20)) {
+      const CellSpan under = painter.Centred(value, below);
+      if (freeCells(under)) writeCells(value, under);
     }
   }
 
@@ -339,24 +429,37 @@ Bitmap DrawSampleChart(const SampleChart& chart, int width, int height) {
     }
   // The hurricane's own isobars are too tight to carry labels.
   taken.push_back({chart.hurricane.x - 130, chart.hurricane.y - 130, chart.hurricane.x + 130, chart.hurricane.y + 130});
-  if (painter.Legible(22)) {
+  if (painter.InDots(22)) {
     const Box name = LabelBox("FRANCES", {chart.hurricane.x + 40, chart.hurricane.y + 110}, 22);
     painter.Label("FRANCES", name, 22);
     taken.push_back(name);
+  } else if (painter.InCells(22)) {
+    // Under the sign, or above it where the chart ends below.
+    for (double dy : {110.0, -110.0}) {
+      const CellSpan name = painter.Centred("FRANCES", {chart.hurricane.x + 40, chart.hurricane.y + dy});
+      if (!painter.InsideFrame(name)) continue;
+      writeCells("FRANCES", name);
+      break;
+    }
   }
 
   // Each isobar's pressure where its label finds room: the middle first,
   // then further out along the line.
-  if (painter.Legible(18)) {
+  if (painter.InDots(18) || painter.InCells(18)) {
     for (const Isobar& isobar : chart.isobars) {
       const double length = Length(isobar.points);
       if (length < 240 || isobar.hPa % shown) continue;
       const std::string text = std::to_string(isobar.hPa);
       for (double at : {0.5, 0.35, 0.65, 0.2, 0.8, 0.1, 0.9}) {
-        const Box box = LabelBox(text, StationAt(isobar.points, length * at).at, 18);
-        if (!InsideChart(box, 30) ||
-            std::any_of(taken.begin(), taken.end(), [&](const Box& other) { return other.Overlaps(box); }))
-          continue;
+        const Point on = StationAt(isobar.points, length * at).at;
+        if (painter.InCells(18)) {
+          const CellSpan span = painter.Centred(text, on);
+          if (!freeCells(span)) continue;
+          writeCells(text, span);
+          break;
+        }
+        const Box box = LabelBox(text, on, 18);
+        if (!InsideChart(box, 30) || !free(box)) continue;
         painter.Label(text, box, 18);
         taken.push_back(box);
         break;
@@ -364,32 +467,62 @@ Bitmap DrawSampleChart(const SampleChart& chart, int width, int height) {
     }
   }
 
+  // Inset by the pen's half width, so the frame's last line is on the paper.
+  const double inset = painter.Pen(5) / 2 / painter.Pixels(1);
   // Latitudes along 40 W and 20 E, longitudes along the bottom edge.
-  if (painter.Legible(14)) {
+  if (painter.InDots(14)) {
     for (double lon : {-40.0, 20.0})
       for (int lat = 30; lat <= 70; lat += 10) {
         const Point at = projection.ToChart({double(lat), lon});
         const std::string text = std::to_string(lat) + "N";
         const Box box{at.x + 4, at.y - 20, at.x + 8 + TextWidth(text, 14), at.y - 4};
-        if (!InsideChart(box, 10) || std::any_of(taken.begin(), taken.end(), [&](const Box& o) { return o.Overlaps(box); }))
-          continue;
+        if (!InsideChart(box, 10) || !free(box)) continue;
         painter.Label(text, box, 14);
       }
+  } else if (painter.InCells(14)) {
+    for (double lon : {-40.0, 20.0})
+      for (int lat = 30; lat <= 70; lat += 10) {
+        const std::string text = std::to_string(lat) + "N";
+        CellSpan span = painter.From(text, projection.ToChart({double(lat), lon}));
+        ++span.column;  // right of the meridian
+        if (freeCells(span)) writeCells(text, span);
+      }
+  }
+  if (painter.InDots(14) || painter.InCells(14)) {
+    // In characters, the row just above the frame's.
+    const double edge = painter.InDots(14) ? kChartHeight - 18
+                                           : painter.Units(painter.From("", {0, kChartHeight - inset})).top - 1;
     for (int lon = -60; lon <= 20; lon += 10) {
       // Where the meridian meets a line just above the bottom edge.
       double lat = 5;
-      while (lat < 60 && projection.ToChart({lat, double(lon)}).y > kChartHeight - 24) lat += 0.05;
+      while (lat < 60 && projection.ToChart({lat, double(lon)}).y > std::min(edge, kChartHeight - 24.0)) lat += 0.05;
       const Point at = projection.ToChart({lat, double(lon)});
       const std::string text = lon < 0 ? std::to_string(-lon) + "W" : lon > 0 ? std::to_string(lon) + "E" : "0";
-      const Box box = LabelBox(text, {at.x, kChartHeight - 18}, 14);
-      if (InsideChart(box, 2)) painter.Label(text, box, 14);
+      if (painter.InDots(14)) {
+        const Box box = LabelBox(text, {at.x, kChartHeight - 18}, 14);
+        if (InsideChart(box, 2)) painter.Label(text, box, 14);
+      } else {
+        const CellSpan span = painter.Centred(text, {at.x, edge});
+        if (freeCells(span)) writeCells(text, span);
+      }
     }
   }
 
-  // Inset by the pen's half width, so the frame's last line is on the paper.
-  const double inset = painter.Pen(5) / 2 / painter.Pixels(1);
   painter.Frame({inset, inset, kChartWidth - inset, kChartHeight - inset}, 5);
   return std::move(painter.bitmap);
+}
+
+}  // namespace
+
+Bitmap DrawSampleChart(const SampleChart& chart, int width, int height) {
+  Painter painter(width, height);
+  return Draw(chart, painter);
+}
+
+Bitmap DrawSampleChart(const SampleChart& chart, int width, int height, TextCells cells, std::vector<CellLabel>& labels) {
+  labels.clear();
+  Painter painter(width, height, &cells, &labels);
+  return Draw(chart, painter);
 }
 
 }  // namespace chartx

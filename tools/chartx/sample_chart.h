@@ -8,6 +8,7 @@
 
 #include "bitmap.h"
 #include "isobars.h"
+#include "lettering.h"
 #include "projection.h"
 
 namespace chartx {
@@ -45,5 +46,10 @@ bool BuildSampleChart(SampleChart& chart, std::string& error);
 // The chart drawn black on white, as large as fits in width x height pixels
 // and centred; lettering too small to read is left out.
 Bitmap DrawSampleChart(const SampleChart& chart, int width, int height);
+
+// The same for a picture of character cells: lettering too small to draw in
+// dots is handed back in `labels` instead, most important first, each on
+// cells of its own inside the chart's frame.
+Bitmap DrawSampleChart(const SampleChart& chart, int width, int height, TextCells cells, std::vector<CellLabel>& labels);
 
 }  // namespace chartx

@@ -1,18 +1,36 @@
 #include "terminal_picture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
 namespace chartx {
 
-std::vector<std::string> BrailleLines(const Bitmap& bitmap) {
+std::vector<std::string> BrailleLines(const Bitmap& bitmap) { return BrailleLines(bitmap, {}); }
+
+std::vector<std::string> BrailleLines(const Bitmap& bitmap, const std::vector<CellLabel>& labels) {
+  constexpr TextCells kCell;
+  const int columns = bitmap.Width() / kCell.width, rows = bitmap.Height() / kCell.height;
+  // The letter written in each cell, 0 for none.
+  std::vector<std::string> letters(std::size_t(std::max(rows, 0)), std::string(std::size_t(std::max(columns, 0)), '\0'));
+  for (const CellLabel& label : labels) {
+    const int column = label.x / kCell.width, row = label.y / kCell.height, length = int(label.text.size());
+    if (label.x < 0 || label.y < 0 || row >= rows || column + length > columns) continue;
+    std::string& cells = letters[std::size_t(row)];
+    if (cells.find_first_not_of('\0', std::size_t(column)) < std::size_t(column + length)) continue;
+    cells.replace(std::size_t(column), std::size_t(length), label.text);
+  }
   // The dot numbering of a braille cell: dots 1-3 and 7 down the left
   // column, 4-6 and 8 down the right; dot n is bit n-1 of the code U+2800 + bits.
   static constexpr int kBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
   std::vector<std::string> lines;
-  for (int cy = 0; cy < bitmap.Height() / 4; ++cy) {
+  for (int cy = 0; cy < rows; ++cy) {
     std::string line;
-    for (int cx = 0; cx < bitmap.Width() / 2; ++cx) {
+    for (int cx = 0; cx < columns; ++cx) {
+      if (const char letter = letters[std::size_t(cy)][std::size_t(cx)]) {
+        line += letter;
+        continue;
+      }
       int bits = 0;
       for (int dy = 0; dy < 4; ++dy)
         for (int dx = 0; dx < 2; ++dx)
@@ -29,6 +47,13 @@ std::vector<std::string> BrailleLines(const Bitmap& bitmap) {
     lines.push_back(line);
   }
   return lines;
+}
+
+std::vector<std::string> BrailleChart(const SampleChart& chart, int columns, int rows) {
+  constexpr TextCells kCell;
+  std::vector<CellLabel> labels;
+  const Bitmap bitmap = DrawSampleChart(chart, columns * kCell.width, rows * kCell.height, kCell, labels);
+  return BrailleLines(bitmap, labels);
 }
 
 std::string SixelImage(const Bitmap& bitmap) {

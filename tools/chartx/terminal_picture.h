@@ -7,12 +7,22 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "lettering.h"
+#include "sample_chart.h"
 
 namespace chartx {
 
 // Lines of braille cells (UTF-8), two dots across and four down a cell; a
 // cell without a dot is a blank. A partial cell at the edge counts as white.
 std::vector<std::string> BrailleLines(const Bitmap& bitmap);
+
+// The same with `labels` written in characters over the cells they cover, in
+// their order; a label that would run off the picture or onto the cells of
+// one before it is left out.
+std::vector<std::string> BrailleLines(const Bitmap& bitmap, const std::vector<CellLabel>& labels);
+
+// The sample chart on a terminal of columns x rows braille cells, lettered.
+std::vector<std::string> BrailleChart(const SampleChart& chart, int columns, int rows);
 
 // The picture as one sixel image, black on white.
 std::string SixelImage(const Bitmap& bitmap);
