@@ -104,7 +104,7 @@ TEST(ChartBraille, LettersTheChartInCharacters) {
   const std::vector<std::string> large = Lettering(BrailleChart(chart, 120, 40));
   const Found first = Find(large, "SURFACE FORECAST  FSXX");
   ASSERT_GE(first.row, 0);
-  for (const char* line : {"EGRR BRACKNELL", "T+24  VT 1200Z MON 26 OCT 1992", "ISOBARS AT 4 HPA INTERVALS"}) {
+  for (const char* line : {"EGRR BRACKNELL", "T+24  VT 1200Z TUE 27 OCT 1992", "ISOBARS AT 4 HPA INTERVALS"}) {
     const Found at = Find(large, line);
     EXPECT_GT(at.row, first.row) << line;
     EXPECT_EQ(at.column, first.column) << line;

@@ -375,7 +375,7 @@ Bitmap Draw(const SampleChart& chart, Painter& painter) {
   };
   constexpr TitleLine kTitle[] = {{"SURFACE FORECAST  FSXX", 30, 24},
                                   {"EGRR BRACKNELL", 68, 18},
-                                  {"T+24  VT 1200Z MON 26 OCT 1992", 96, 18},
+                                  {"T+24  VT 1200Z TUE 27 OCT 1992", 96, 18},
                                   {"ISOBARS AT 4 HPA INTERVALS", 124, 14}};
   if (painter.InDots(18)) {
     for (const TitleLine& line : kTitle) painter.Text(line.text, {34, line.top}, line.height);

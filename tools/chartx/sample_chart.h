@@ -1,5 +1,6 @@
-// The sample surface forecast chart: the North Atlantic and Europe on
-// 26 October 1992 with its highs and lows, fronts and the hurricane Frances.
+// The sample surface forecast chart, sent on 26 October 1992 for noon the
+// next day: the North Atlantic and Europe with its highs and lows, fronts and
+// the hurricane Frances.
 // Everything is placed once in chart units and can then be drawn at any size.
 #pragma once
 
