@@ -26,7 +26,7 @@
 namespace talvo {
 namespace {
 
-constexpr TableSizes kSizes{253, 86};
+constexpr TableSizes kSizes = testing::kFixtureSizes;
 constexpr int kShards = 10;
 // 1,000 runs in all; TALVO_RANDOM_KEY_RUNS sets another number (the slower
 // sanitizer build runs fewer).

@@ -77,6 +77,15 @@ struct TestProgram {
 
 namespace talvo::testing {
 
+// The key an extended scan code gives, as the memory console types it.
+inline std::string Key(int code) { return ui::MemoryConsole::Extended(code); }
+
+// The text blank-padded (or cut) to width.
+inline std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
 // n copies of a (UTF-8) text.
 inline std::string Repeat(const std::string& s, int n) {
   std::string out;

@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "data/data_codec.h"
 #include "data/data_file.h"
+#include "tests/app_test_support.h"
 #include "tests/fixtures/address_fixture.h"
 #include "tests/fixtures/station_fixture.h"
 #include "ui/memory_console.h"
@@ -18,7 +19,7 @@
 namespace talvo {
 namespace {
 
-constexpr TableSizes kSizes{253, 86};
+constexpr TableSizes kSizes = testing::kFixtureSizes;
 const DataFileLayout kLayout = LayoutOf(kSizes);
 
 std::vector<std::string> Plain() { return fixture::StationFixture(kSizes.stations, kSizes.details); }

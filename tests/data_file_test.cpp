@@ -10,6 +10,7 @@
 #include "data/data_file.h"
 #include "data/item_reader.h"
 #include "data/tables.h"
+#include "tests/app_test_support.h"
 #include "tests/fixtures/station_fixture.h"
 #include "ui/memory_console.h"
 
@@ -122,7 +123,7 @@ struct Loaded {
 };
 
 // The sizes the fixture and the failure points below are written for.
-constexpr TableSizes kFixtureSizes{fixture::kFixtureStationLines, fixture::kFixtureStations};
+using testing::kFixtureSizes;
 
 Loaded ProgramWithFile(std::optional<std::string> file, TableSizes sizes = kFixtureSizes) {
   auto p = std::make_unique<Program>(std::make_unique<ui::MemoryConsole>(), sizes);

@@ -29,16 +29,13 @@ using testing::EveryTick;
 using testing::Snapshot;
 using ui::MemoryConsole;
 
-// The shipped table sizes, for which the paging figures below hold.
-constexpr TableSizes kSizes{253, 86};
+// The fixture's table sizes, for which the paging figures below hold.
+constexpr TableSizes kSizes = testing::kFixtureSizes;
 
-std::string Key(int code) { return MemoryConsole::Extended(code); }
+using testing::Key;
 const std::string kEsc = "\x1b";
 
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
+using testing::Padded;
 
 // A station line whose QRG column shows `index`, so that a page on screen
 // tells which entries it holds.

@@ -26,7 +26,7 @@ using testing::EveryTick;
 using testing::Snapshot;
 using ui::MemoryConsole;
 
-constexpr TableSizes kSizes{253, 86};
+constexpr TableSizes kSizes = testing::kFixtureSizes;
 
 std::string Down() { return MemoryConsole::Extended(ui::kKeyDown); }
 

@@ -27,20 +27,17 @@ using testing::EveryTick;
 using testing::Snapshot;
 using ui::MemoryConsole;
 
-// The shipped table sizes, for which the paging figures below hold.
-constexpr TableSizes kSizes{253, 86};
+// The fixture's table sizes, for which the paging figures below hold.
+constexpr TableSizes kSizes = testing::kFixtureSizes;
 
-std::string Key(int code) { return MemoryConsole::Extended(code); }
+using testing::Key;
 const std::string kEsc = "\x1b", kSpace = " ";
 const std::string kHome = Key(ui::kKeyHome), kUp = Key(ui::kKeyUp), kPgUp = Key(ui::kKeyPgUp),
                   kEnd = Key(ui::kKeyEnd), kDown = Key(ui::kKeyDown), kPgDn = Key(ui::kKeyPgDn),
                   kF1 = Key(ui::kKeyF1), kF2 = Key(ui::kKeyF2), kF3 = Key(ui::kKeyF3), kF4 = Key(ui::kKeyF4),
                   kF10 = Key(ui::kKeyF10);
 
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
+using testing::Padded;
 
 // A program with the fixture's tables, as the main menu leaves it for
 // Station Information: the base window open, rows 7-20 blank, LastKey and

@@ -23,7 +23,7 @@ namespace {
 
 using ui::MemoryConsole;
 
-constexpr TableSizes kSizes{253, 86};
+constexpr TableSizes kSizes = testing::kFixtureSizes;
 
 using testing::PrintedLines;
 

@@ -23,7 +23,7 @@ using testing::Snapshot;
 using ui::MemoryConsole;
 using ui::PrintoutResult;
 
-constexpr TableSizes kSizes{253, 86};
+constexpr TableSizes kSizes = testing::kFixtureSizes;
 const std::string kEnter = "\r", kSpace = " ";
 
 const PrintoutResult kSaved{"cannot open the printer file /dev/full/x: Not a directory", "/home/ham/TALVO.PRN", ""};
