@@ -7,7 +7,7 @@
 #include "app/data_lookup.h"
 #include "app/startup.h"
 #include "build_config.h"
-#include "ui/terminal_console.h"
+#include "ui/terminal/console.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "display/general_display.h"
 #include "display/station_information.h"
 #include "maps/sample_maps.h"

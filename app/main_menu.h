@@ -1,7 +1,7 @@
 // The hub: the main menu loop and the closing screen that ends the run.
 #pragma once
 
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo {
 

@@ -1,6 +1,6 @@
 #include "app/opening_screens.h"
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "ui/cp437.h"
 #include "ui/keyboard.h"
 #include "ui/text_output.h"

@@ -2,7 +2,7 @@
 // the start-up sequence.
 #pragma once
 
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo {
 

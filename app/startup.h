@@ -1,7 +1,7 @@
 // The program's run from start-up to the closing screen.
 #pragma once
 
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo {
 

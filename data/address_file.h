@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "data/data_check.h"
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo {
 

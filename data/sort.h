@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo {
 

@@ -1,7 +1,7 @@
 // Main menu entry "General Display": the listing order, then the listing.
 #pragma once
 
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "data/tables.h"
 #include "display/listing_browser.h"
 #include "display/station_information.h"

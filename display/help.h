@@ -2,7 +2,7 @@
 // help, the station abbreviations and the ITU country codes.
 #pragma once
 
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo {
 

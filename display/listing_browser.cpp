@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "data/tables.h"
 #include "display/help.h"
 #include "display/station_information.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "data/sort.h"
 #include "ui/cp437.h"
 #include "ui/poplist.h"

@@ -2,7 +2,7 @@
 // complete sorted listing of the print menu.
 #pragma once
 
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo {
 

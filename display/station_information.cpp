@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "data/address_file.h"
 #include "data/tables.h"
 #include "display/listing_browser.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/program.h"
+#include "context/program.h"
 #include "ui/memory_console.h"
 
 namespace talvo::fuzz {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "fuzz/fuzz_support.h"
-#include "ui/terminal_keys.h"
+#include "ui/terminal/keys.h"
 
 using namespace talvo;
 using namespace std::chrono_literals;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "ui/cp437.h"
 #include "ui/keyboard.h"
 #include "ui/poplist.h"

@@ -1,7 +1,7 @@
 // Main menu entry "Sample Weather Maps".
 #pragma once
 
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo {
 

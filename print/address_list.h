@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo {
 

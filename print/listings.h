@@ -1,7 +1,7 @@
 // The printed listings of the print menu, each ending with the closing page.
 #pragma once
 
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo {
 

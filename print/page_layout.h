@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "data/sort.h"
 #include "display/sort_order_menu.h"
 #include "print/address_list.h"

@@ -1,7 +1,7 @@
 // Main menu entry "Print Listings".
 #pragma once
 
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo {
 

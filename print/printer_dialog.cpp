@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "display/station_information.h"
 #include "ui/keyboard.h"
 #include "ui/text_output.h"

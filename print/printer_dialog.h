@@ -1,7 +1,7 @@
 // The question before every printout, and the window shown while it prints.
 #pragma once
 
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo {
 

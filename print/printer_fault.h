@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/program.h"
+#include "context/program.h"
 #include "ui/console.h"
 
 namespace talvo {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/main_menu.h"
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "app/startup.h"
 #include "app_test_support.h"
 #include "ui/keyboard.h"

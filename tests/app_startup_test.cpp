@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/opening_screens.h"
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "app/startup.h"
 #include "app_test_support.h"
 #include "ui/text_output.h"

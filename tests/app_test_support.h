@@ -10,7 +10,7 @@
 
 #include "data/data_file.h"
 #include "data/tables.h"
-#include "data/program.h"
+#include "context/program.h"
 #include "ui/cp437.h"
 #include "tests/fixtures/station_fixture.h"
 #include "ui/memory_console.h"

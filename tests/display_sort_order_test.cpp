@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "app/startup.h"
 #include "app_test_support.h"
 #include "data/tables.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "app_test_support.h"
 #include "maps/sample_maps.h"
 #include "ui/keyboard.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "data/address_file.h"
 #include "data/data_codec.h"
 #include "data/data_file.h"

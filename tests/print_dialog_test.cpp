@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "app_test_support.h"
 #include "print/printer_dialog.h"
 #include "ui/keyboard.h"

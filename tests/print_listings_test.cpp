@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "data/sort.h"
 #include "data/tables.h"
 #include "print/listings.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "data/tables.h"
 #include "print/print_listings.h"
 #include "tests/app_test_support.h"

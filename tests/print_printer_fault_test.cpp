@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "display/station_information.h"
 #include "print/print_listings.h"
 #include "print/printer_fault.h"

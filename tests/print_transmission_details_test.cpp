@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 #include "data/tables.h"
 #include "print/transmission_details.h"
 #include "tests/printout_support.h"

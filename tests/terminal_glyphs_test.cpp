@@ -1,4 +1,4 @@
-#include "ui/terminal_glyphs.h"
+#include "ui/terminal/glyphs.h"
 
 #include <gtest/gtest.h>
 

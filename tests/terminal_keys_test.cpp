@@ -1,4 +1,4 @@
-#include "ui/terminal_keys.h"
+#include "ui/terminal/keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Where the terminal backend's printouts go: the destination TALVO_PRINTER
 // names, the bytes each kind receives, and what happens when one fails.
-#include "ui/terminal_printer.h"
+#include "ui/terminal/printer.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,5 +1,5 @@
 // The console: the platform services every screen is written against.  Two
-// backends implement it, the terminal (ui/terminal_console.h) and memory
+// backends implement it, the terminal (ui/terminal/console.h) and memory
 // (ui/memory_console.h); the program never knows which one it runs on.
 //
 // Rows and columns are 1-based.  Texts are code page 437 bytes.  A key is the

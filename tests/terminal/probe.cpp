@@ -16,7 +16,7 @@
 #include <string>
 
 #include "ui/cp437.h"
-#include "ui/terminal_console.h"
+#include "ui/terminal/console.h"
 
 using namespace talvo;
 

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo::source {
 

@@ -1,4 +1,4 @@
-#include "ui/terminal_stderr.h"
+#include "ui/terminal/stderr.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "ui/terminal_signals.h"
+#include "ui/terminal/signals.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "app/screen_pieces.h"
+#include "screen/pieces.h"
 
 #include <cmath>
 #include <string>

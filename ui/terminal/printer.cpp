@@ -1,4 +1,4 @@
-#include "ui/terminal_printer.h"
+#include "ui/terminal/printer.h"
 
 #include <fcntl.h>
 #include <spawn.h>

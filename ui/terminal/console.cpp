@@ -1,4 +1,4 @@
-#include "ui/terminal_console.h"
+#include "ui/terminal/console.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "ui/terminal_command.h"
-#include "ui/terminal_files.h"
-#include "ui/terminal_keys.h"
-#include "ui/terminal_printer.h"
-#include "ui/terminal_signals.h"
-#include "ui/terminal_stderr.h"
+#include "ui/terminal/command.h"
+#include "ui/terminal/files.h"
+#include "ui/terminal/keys.h"
+#include "ui/terminal/printer.h"
+#include "ui/terminal/signals.h"
+#include "ui/terminal/stderr.h"
 
 // Last, and without its macros: they would clash with ordinary C++ names.
 #define NCURSES_NOMACROS

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "ui/console.h"
-#include "ui/terminal_glyphs.h"
+#include "ui/terminal/glyphs.h"
 
 namespace talvo::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/terminal_files.h"
+#include "ui/terminal/files.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,11 +1,11 @@
-// Screen pieces the shell defines and the other screens share.
+// Screen pieces every screen shares: title boxes, footer bars, key hints, centring.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
-#include "data/program.h"
+#include "context/program.h"
 
 namespace talvo {
 

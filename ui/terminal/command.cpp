@@ -1,4 +1,4 @@
-#include "ui/terminal_command.h"
+#include "ui/terminal/command.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

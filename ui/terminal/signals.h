@@ -4,7 +4,7 @@
 // SIGCONT wake the program through its wake pipe ('W' size changed, 'R' repaint).
 //
 // A signal handler can reach nothing but process-wide state, so what it needs
-// is kept in one record inside terminal_signals.cpp, written only while these
+// is kept in one record inside signals.cpp, written only while these
 // signals are blocked and read only with async-signal-safe calls.  Hence one
 // TerminalSignals at a time.
 #pragma once
@@ -13,7 +13,7 @@
 
 #include <string_view>
 
-#include "ui/terminal_stderr.h"
+#include "ui/terminal/stderr.h"
 
 namespace talvo::ui {
 
