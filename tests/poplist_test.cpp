@@ -388,6 +388,50 @@ TEST(PopList, AnEmptyListGivesZero) {
   EXPECT_EQ(s.mem.tones.size(), 6u);
 }
 
+// ShowMenu is POPLIST with the program's colours and a place instead of a
+// position text: the same screen, tones and answer for the same keys.
+TEST(ShowMenu, DrawsAndAnswersAsPopListDoes) {
+  struct Case {
+    const char* name;
+    MenuPlace place;
+    std::string position;
+    int16_t pageSize;  // ShowMenu's; POPLIST gets the count for 0
+    bool shadow;
+    std::vector<std::string> keys;
+  };
+  const std::vector<Case> cases = {
+      {"centre, Enter on the third", MenuPlace::Centre, "0", 6, false, {kDown, kDown, "\r"}},
+      {"upper right, paged, End", MenuPlace::UpperRight, "2", 3, false, {kEnd, kUp, "\r"}},
+      {"lower left, Esc", MenuPlace::LowerLeft, "4", 0, false, {kPgDn, "\x1b"}},
+      {"with shadow, refused key", MenuPlace::LowerRight, "3", 4, true, {"x", kHome, "\r"}},
+  };
+  const std::vector<std::string> entries = Numbered(6);
+  for (const Case& c : cases) {
+    Screen viaPopList, viaShowMenu;
+    viaPopList.Press(c.keys);
+    viaShowMenu.Press(c.keys);
+    ListCall call{" TITLE ", c.pageSize > 0 ? c.pageSize : int16_t(6), entries, c.position, int16_t(c.shadow)};
+    call.Run(viaPopList);
+    ASSERT_TRUE(call.returned) << c.name;
+
+    const std::vector<std::string> shown(entries.begin() + 1, entries.end());
+    const int16_t choice = ShowMenu(viaShowMenu.t, {.title = " TITLE ",
+                                                    .entries = shown,
+                                                    .pageSize = c.pageSize,
+                                                    .place = c.place,
+                                                    .shadow = c.shadow});
+    EXPECT_EQ(choice, call.choice) << c.name;
+    EXPECT_EQ(viaShowMenu.mem.tones.size(), viaPopList.mem.tones.size()) << c.name;
+    for (int row = 1; row <= 25; ++row)
+      for (int column = 1; column <= 80; ++column) {
+        ASSERT_EQ(viaShowMenu.mem.Character(row, column), viaPopList.mem.Character(row, column))
+            << c.name << " at " << row << "," << column;
+        ASSERT_EQ(viaShowMenu.mem.Attribute(row, column), viaPopList.mem.Attribute(row, column))
+            << c.name << " at " << row << "," << column;
+      }
+  }
+}
+
 struct FrameCall {
   int16_t top = 5, left = 10, bottom = 6, right = 13;
   int16_t style = 4, fg = 14, bg = 9;

@@ -218,6 +218,41 @@ TEST(OpenWindow, OutOfRangeShadowAndSpeedAreAdjusted) {
   EXPECT_EQ(s.Timed([&] { OpenWindow(s.t, 12, 30, 3, 3, 112, 1, 0, 10); }), Units(1) + Units(10));
 }
 
+// Each field of a spec reaches the routine in its own place: the same cells,
+// save area and time as the eight numbers.
+TEST(OpenWindow, ASpecOpensTheWindowItsNumbersOpen) {
+  struct Case {
+    WindowSpec spec;
+    int16_t row, column, height, width, attribute, frame, shadow, speed;
+  };
+  const std::vector<Case> cases = {
+      {{.row = 12, .col = 33, .height = 2, .width = 17, .attr = Attr::Notice, .frame = Frame::Double,
+        .shadow = Shadow::Right},
+       12, 33, 2, 17, 120, 2, 2, 0},
+      {{.row = 3, .col = 5, .height = 7, .width = 20, .attr = Attr::Text, .frame = Frame::DoubleSides,
+        .shadow = Shadow::Left, .speed = 10},
+       3, 5, 7, 20, 112, 4, 1, 10},
+      {{.row = 6, .col = 20, .height = 9, .width = 31, .attr = Attr::Panel, .frame = Frame::DoubleTee,
+        .shadow = Shadow::RightSeeThrough, .speed = kStandardPace},
+       6, 20, 9, 31, 127, 6, 4, -1},
+      {{.row = 14, .col = 40, .height = 5, .width = 12, .attr = Attr::Title, .frame = Frame::None,
+        .shadow = Shadow::LeftSeeThrough},
+       14, 40, 5, 12, 15, 0, 3, 0},
+  };
+  for (const Case& c : cases) {
+    Screen bySpec, byNumbers;
+    bySpec.FillPattern();
+    byNumbers.FillPattern();
+    const auto specTime = bySpec.Timed([&] { ASSERT_EQ(OpenWindow(bySpec.t, c.spec), 0); });
+    const auto numbersTime = byNumbers.Timed([&] {
+      ASSERT_EQ(OpenWindow(byNumbers.t, c.row, c.column, c.height, c.width, c.attribute, c.frame, c.shadow, c.speed), 0);
+    });
+    EXPECT_TRUE(bySpec.Snapshot() == byNumbers.Snapshot()) << c.row << "," << c.column;
+    EXPECT_EQ(bySpec.t.saveArea, byNumbers.t.saveArea) << c.row << "," << c.column;
+    EXPECT_EQ(specTime, numbersTime) << c.row << "," << c.column;
+  }
+}
+
 TEST(ExplodeBox, StepCounts) {
   struct Case {
     int top, left, bottom, right, steps;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/palette.h"
 #include "ui/pc_video.h"
 
 namespace talvo::ui {
@@ -52,6 +53,7 @@ class Console {
   // Attribute for WriteAtCursor and ClearScreen: (bg AND 7) x 16 + (fg AND 15),
   // + 128 when fg >= 16.
   void SetColours(int foreground, int background);
+  void SetColours(Colour foreground, Colour background) { SetColours(int(foreground), int(background)); }
   uint8_t CurrentAttribute() const { return colour_; }
   void ClearScreen();
   void WriteAtCursor(std::string_view text, bool endOfLine);

@@ -79,7 +79,8 @@ void DrawFrame(Toolkit& t, const Box& box, int16_t frameStyle, int16_t colour, c
 // Black blanks below and left of the frame; the frame covers the rest.
 void DrawShadow(Toolkit& t, const Box& box) {
   const std::string blanks(std::max(box.right - box.left + 3, 0), ' ');
-  for (int16_t row = box.top; row <= box.bottom + 2; ++row) DirectWrite(t, blanks, row, box.left - 3, 0);
+  for (int16_t row = box.top; row <= box.bottom + 2; ++row)
+    DirectWrite(t, blanks, row, box.left - 3, AttrByte(Attr::MenuShadow));
 }
 
 // Grows the frame from the middle of box out to box, three columns and one
@@ -294,6 +295,20 @@ void POPLIST(Toolkit& t, std::string& title, int16_t& pageSize, int16_t count, c
     }
   }
   choice = list.choice;
+}
+
+int16_t ShowMenu(Toolkit& t, const MenuSpec& menu) {
+  std::vector<std::string> entries{""};
+  entries.insert(entries.end(), menu.entries.begin(), menu.entries.end());
+  const auto count = int16_t(menu.entries.size());
+  std::string title(menu.title);
+  int16_t pageSize = menu.pageSize > 0 ? menu.pageSize : count;
+  int16_t shadow = menu.shadow ? 1 : 0;
+  int16_t choice = 0;
+  POPLIST(t, title, pageSize, count, entries, int16_t(Foreground(menu.entryAttr)), int16_t(Background(menu.entryAttr)),
+          int16_t(Foreground(menu.titleAttr)), int16_t(Background(menu.titleAttr)), std::to_string(int(menu.place)),
+          shadow, choice);
+  return choice;
 }
 
 }  // namespace talvo::ui

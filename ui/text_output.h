@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ui/palette.h"
 #include "ui/toolkit.h"
 
 namespace talvo::ui {
@@ -36,6 +37,9 @@ void PutAttribute(Toolkit& t, uint16_t& offset, uint8_t attribute);
 // Writes text at (row, column) in attribute; clamps, wraps and drops as the
 // screen's edges demand.  Gives 0.
 int16_t PutText(Toolkit& t, int16_t row, int16_t column, std::string_view text, int16_t attribute);
+inline int16_t PutText(Toolkit& t, int16_t row, int16_t column, std::string_view text, Attr role) {
+  return PutText(t, row, column, text, int16_t(AttrByte(role)));
+}
 
 // The pop-up list's writer: no page offset, no clipping, retrace-paced on
 // colour adapters.

@@ -33,8 +33,8 @@ constexpr std::array<FrameCharacters, 9> kFrames = {{
     {0xD2, 0xD2, 0xD3, 0xBD, 0xBA, 0xC4},  // ╥ ╥ ╙ ╜ ║ ─
 }};
 
-constexpr uint8_t kSolidShadow = 7;
-constexpr uint8_t kSeeThroughShadow = 8;
+constexpr uint8_t kSolidShadow = AttrByte(Attr::Shadow);
+constexpr uint8_t kSeeThroughShadow = AttrByte(Attr::SeeThroughShadow);
 
 uint16_t ReadWord(const Toolkit& t, int at) { return uint16_t(t.saveArea[at] | (t.saveArea[at + 1] << 8)); }
 
@@ -152,6 +152,10 @@ int16_t OpenWindow(Toolkit& t, int16_t row, int16_t column, int16_t height, int1
   if (style != 0) PutFrame(t, top0, left0, bottom0, right0, w, uint8_t(attribute), kFrames[style]);
   if (shadow != 0) PutShadow(t, top0, left0, bottom0, right0, shadow);
   return 0;
+}
+
+int16_t OpenWindow(Toolkit& t, const WindowSpec& w) {
+  return OpenWindow(t, w.row, w.col, w.height, w.width, AttrByte(w.attr), int16_t(w.frame), int16_t(w.shadow), w.speed);
 }
 
 void ExplodeBox(Toolkit& t, int top, int left, int bottom, int right, uint8_t attribute, int speed) {
