@@ -20,7 +20,7 @@ int RunTalvo(Program& p) {
 
   LoadTables(p);
   LoadedScreens(p);
-  p.console.CloseTextFile();
+  p.textFile.Close();
   LoadAddressFile(p);
   ClearingScreens(p);
 

@@ -1,67 +1,42 @@
 // The program's context: the toolkit state (console, screen geometry, save
-// area, LastKey), the station tables and the program-wide state through which
+// area, LastKey), the station data and the program-wide state through which
 // the screens and printouts pass their choices.  There are no globals: a test
 // creates as many programs as it likes.
 #pragma once
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "build_config.h"
+#include "data/sort.h"
+#include "data/station_data.h"
 #include "ui/toolkit.h"
 
 namespace talvo {
 
-// Table sizes; the station source decides them at build time.
-struct TableSizes {
-  int16_t stations = TALVO_STATION_LINES;  // station lines, end marker included
-  int16_t details = TALVO_STATIONS;        // stations with ten detail lines
+// The data layer's files, through the console.
+class ConsoleFiles : public DataFiles {
+ public:
+  explicit ConsoleFiles(ui::Console& console) : console_(console) {}
+  std::optional<std::string> Load(const std::string& name, std::string* error) override {
+    return console_.LoadFile(name, error);
+  }
+  [[noreturn]] void Fail(const std::string& message) override {
+    console_.FatalError(message);
+    std::abort();  // not reached: the compiler cannot see that a virtual call does not return
+  }
+
+ private:
+  ui::Console& console_;
 };
 
-// Key columns of a sort: primary start and length, secondary start and length.
-struct SortKeyColumns {
-  int16_t primaryStart = 0;
-  int16_t primaryLength = 0;
-  int16_t secondaryStart = 0;
-  int16_t secondaryLength = 0;
-};
-
-inline constexpr int kDetailLines = 10;
-
-struct Program : ui::Toolkit {
+struct Program : ui::Toolkit, private ConsoleFiles, StationData {
   explicit Program(std::unique_ptr<ui::Console> console, TableSizes sizes = {})
-      : ui::Toolkit(std::move(console)), sizes(sizes) {}
-
-  const TableSizes sizes;
-
-  // Tables: created at start-up, index 0 always empty.
-  int16_t StationCount = 0;
-  int16_t DetailCount = 0;
-  int16_t CountryCount = 0;
-  std::vector<std::string> StationTable;                        // 0 .. StationCount
-  std::vector<std::array<std::string, kDetailLines + 1>> DetailTable;  // 0 .. DetailCount x 0 .. 10
-  std::array<std::string, 11> AbbreviationTable;
-
-  // Where the data file is read from; the address file sits beside it.
-  std::string DataFilePath = "TALVO.DAT";
-  // Set when the data file is neither in the current directory nor in this
-  // installed data directory, so the missing-file error can name both.
-  std::string DataFileNotIn;
-
-  // From the address file (data/address_file.h), read after the tables:
-  // 0 .. DetailCount, entry 0 empty, "-" for an address not known.
-  // AddressFileFound is 0 when there is no address file.
-  std::vector<std::string> AddressTable;
-  int16_t AddressFileFound = 0;
-
-  // From the data file.
-  std::string ScrambleKey;
-  std::string BannerLine;
-  std::string CaptionLine;
+      : ui::Toolkit(std::move(console)), ConsoleFiles(this->console), StationData(*this, sizes) {}
 
   // Program-wide state.
   int16_t MainChoice = 0;

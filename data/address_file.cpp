@@ -21,17 +21,17 @@ std::string LayoutText(int stations) {
 
 // The next line of the open address file, descrambled; the run ends when the
 // file ends before it.
-std::string ReadAddressLine(Program& p, ItemReader& reader, const std::string& path) {
+std::string ReadAddressLine(StationData& p, ItemReader& reader, const std::string& path) {
   std::string line;
   if (!reader.Read(line)) {
     const int missing = reader.ItemsRead() + 1;
-    p.console.CloseTextFile();
-    p.console.FatalError(LineText(path, missing) + "the file ends before this line (" + LayoutText(p.DetailCount) + ")");
+    p.textFile.Close();
+    p.files.Fail(LineText(path, missing) + "the file ends before this line (" + LayoutText(p.DetailCount) + ")");
   }
   // A damaged line would shift every later address onto the wrong station.
   if (!reader.LineFault().empty()) {
-    p.console.CloseTextFile();
-    p.console.FatalError(LineText(path, reader.ItemsRead()) + reader.LineFault() + " (the file is damaged)");
+    p.textFile.Close();
+    p.files.Fail(LineText(path, reader.ItemsRead()) + reader.LineFault() + " (the file is damaged)");
   }
   Descramble(line, p.ScrambleKey);
   return line;
@@ -65,43 +65,43 @@ std::vector<Finding> CheckAddressContent(const std::vector<std::string>& lines, 
 
 }  // namespace
 
-std::string AddressFilePath(const Program& p) {
+std::string AddressFilePath(const StationData& p) {
   const std::size_t slash = p.DataFilePath.find_last_of('/');
   return slash == std::string::npos ? kAddressFileName : p.DataFilePath.substr(0, slash + 1) + kAddressFileName;
 }
 
-void LoadAddressFile(Program& p) {
+void LoadAddressFile(StationData& p) {
   p.AddressTable.assign(std::size_t(p.DetailCount) + 1, std::string(kUnknownAddress));
   p.AddressTable[0].clear();
   p.AddressFileFound = 0;
 
   const std::string path = AddressFilePath(p);
-  if (!p.console.OpenTextFile(path)) return;
+  if (!p.textFile.Open(p.files, path)) return;
   p.AddressFileFound = 1;
 
-  ItemReader reader(p.console);
+  ItemReader reader(p.textFile);
   for (int k = 1; k <= p.DetailCount; ++k) {
     const std::string name = ReadAddressLine(p, reader, path);
     const std::string& expected = p.DetailTable[k][1];
     if (name != expected) {
-      p.console.CloseTextFile();
-      p.console.FatalError(LineText(path, 2 * k - 1) + "station name " + Quoted(name) + " is not " + Quoted(expected) +
+      p.textFile.Close();
+      p.files.Fail(LineText(path, 2 * k - 1) + "station name " + Quoted(name) + " is not " + Quoted(expected) +
                            ", the name of station " + std::to_string(k) + " in " + p.DataFilePath);
     }
     std::string address = ReadAddressLine(p, reader, path);
     p.AddressTable[k] = address.empty() ? std::string(kUnknownAddress) : std::move(address);
   }
-  p.console.CloseTextFile();
+  p.textFile.Close();
 }
 
 bool AddressKnown(std::string_view address) { return !address.empty() && address != kUnknownAddress; }
 
-bool StationAddressKnown(const Program& p, int station) {
+bool StationAddressKnown(const StationData& p, int station) {
   return p.AddressFileFound != 0 && station >= 1 && station < int(p.AddressTable.size()) &&
          AddressKnown(p.AddressTable[std::size_t(station)]);
 }
 
-std::string AddressText(const Program& p, int station) {
+std::string AddressText(const StationData& p, int station) {
   if (StationAddressKnown(p, station)) return p.AddressTable[std::size_t(station)];
   return std::string(p.AddressFileFound == 0 ? kNoAddressFile : kAddressNotKnown);
 }

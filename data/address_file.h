@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "data/data_check.h"
-#include "context/program.h"
+#include "data/station_data.h"
 
 namespace talvo {
 
@@ -22,13 +22,13 @@ inline constexpr const char* kAddressFileName = "TALVO.ADR";
 inline constexpr std::string_view kUnknownAddress = "-";
 
 // The address file's path: TALVO.ADR in the data file's directory.
-std::string AddressFilePath(const Program& p);
+std::string AddressFilePath(const StationData& p);
 
 // Fills AddressTable 0 .. DetailCount and sets AddressFileFound.  Needs the
 // tables loaded and no text file open.  A missing file leaves every address
 // unknown; a malformed one (too short, or a name line that is not the
 // station's name) ends the run through FatalError naming the file and line.
-void LoadAddressFile(Program& p);
+void LoadAddressFile(StationData& p);
 
 // Whether an AddressTable entry holds an address ("-" and "" do not).
 bool AddressKnown(std::string_view address);
@@ -37,10 +37,10 @@ bool AddressKnown(std::string_view address);
 // wording for one not known, which also says when there is no address file.
 inline constexpr std::string_view kAddressNotKnown = "not known";
 inline constexpr std::string_view kNoAddressFile = "not known (no address file TALVO.ADR)";
-std::string AddressText(const Program& p, int station);
+std::string AddressText(const StationData& p, int station);
 
 // Whether DetailTable station k has a known address.
-bool StationAddressKnown(const Program& p, int station);
+bool StationAddressKnown(const StationData& p, int station);
 
 // Lines of at most width characters broken at blanks, as WrapText breaks
 // them: blanks at a break are dropped, a longer word is cut after width

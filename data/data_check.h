@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "context/program.h"
+#include "data/station_data.h"
 
 namespace talvo {
 

@@ -16,17 +16,32 @@ std::vector<std::string> SplitPlainLines(std::string_view bytes) {
   return lines;
 }
 
+bool StoredLineReader::Next(std::string& line) {
+  line.clear();
+  loneCr_ = false;
+  if (pos_ >= bytes_.size()) return false;
+  const std::size_t cr = bytes_.find('\r', pos_);
+  if (cr == std::string::npos) {
+    line.assign(bytes_, pos_, std::string::npos);
+    pos_ = bytes_.size();
+    return true;
+  }
+  line.assign(bytes_, pos_, cr - pos_);
+  pos_ = cr + 1;
+  // A CR that ends the file splits nothing: only the final LF is missing.
+  if (pos_ < bytes_.size() && bytes_[pos_] == '\n')
+    ++pos_;
+  else if (pos_ < bytes_.size())
+    loneCr_ = true;
+  return true;
+}
+
 std::vector<std::string> SplitStoredLines(std::string_view bytes) {
   const bool endMarkAlone = bytes == "\x1A" || bytes.ends_with("\r\x1A") || bytes.ends_with("\n\x1A");
   if (endMarkAlone) bytes.remove_suffix(1);
+  StoredLineReader reader{std::string(bytes)};
   std::vector<std::string> lines;
-  while (!bytes.empty()) {
-    const std::size_t cr = bytes.find('\r');
-    lines.emplace_back(bytes.substr(0, cr));
-    if (cr == std::string_view::npos) break;
-    bytes.remove_prefix(cr + 1);
-    if (bytes.starts_with('\n')) bytes.remove_prefix(1);
-  }
+  for (std::string line; reader.Next(line);) lines.push_back(line);
   return lines;
 }
 

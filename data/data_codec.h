@@ -11,9 +11,23 @@ namespace talvo {
 // Lines of a plain file, ended by LF or CR LF; a last line needs no end.
 std::vector<std::string> SplitPlainLines(std::string_view bytes);
 
-// Lines of a stored file as the program's file reading splits them: at each
-// CR, an LF right after it belonging to the line end.  A lone character 26
-// at the very end (the old end-of-file mark) is not a line.
+// The lines of a stored file one at a time, as the program reads them: a line
+// is the text before a CR, an LF right after the CR belonging to the line end.
+class StoredLineReader {
+ public:
+  explicit StoredLineReader(std::string bytes) : bytes_(std::move(bytes)) {}
+  bool Next(std::string& line);  // false at the end of the file
+  // Whether the line Next gave last ended with a CR that no LF follows.
+  bool LastEndedByLoneCr() const { return loneCr_; }
+
+ private:
+  std::string bytes_;
+  std::size_t pos_ = 0;
+  bool loneCr_ = false;
+};
+
+// Every line of a stored file as StoredLineReader gives them, but for a lone
+// character 26 at the very end (the old end-of-file mark), which is no line.
 std::vector<std::string> SplitStoredLines(std::string_view bytes);
 
 // Plain and stored are told apart by the top bits: a stored file's bytes have

@@ -14,27 +14,27 @@ static_assert((TALVO_DESCRAMBLE_MASK & 0x80) != 0 && TALVO_DESCRAMBLE_MASK <= 0x
               "the descramble mask is one byte with its top bit set, so that stored bytes are never "
               "blanks, quotes, commas or control characters");
 
-void OpenDataFile(Program& p) {
+void OpenDataFile(StationData& p) {
   std::string error;
-  if (p.console.OpenTextFile(p.DataFilePath, &error)) return;
+  if (p.textFile.Open(p.files, p.DataFilePath, &error)) return;
   if (!p.DataFileNotIn.empty()) error = "not in the current directory nor in " + p.DataFileNotIn;
-  p.console.FatalError(p.DataFilePath + ": cannot open: " + error);
+  p.files.Fail(p.DataFilePath + ": cannot open: " + error);
 }
 
-void FileEnded(Program& p, int expectedLine, const char* pass) {
-  p.console.CloseTextFile();
-  p.console.FatalError(p.DataFilePath + ": the file ends before line " + std::to_string(expectedLine) +
+void FileEnded(StationData& p, int expectedLine, const char* pass) {
+  p.textFile.Close();
+  p.files.Fail(p.DataFilePath + ": the file ends before line " + std::to_string(expectedLine) +
                        " (" + pass + " pass; a data file has " +
                        std::to_string(LayoutOf(p.sizes).totalLines) + " lines)");
 }
 
 // A damaged line would shift every line after it into the wrong table entry,
 // so it ends the run rather than filling the tables with wrong texts.
-void ReadItem(Program& p, ItemReader& reader, std::string& line, const char* pass) {
+void ReadItem(StationData& p, ItemReader& reader, std::string& line, const char* pass) {
   if (!reader.Read(line)) FileEnded(p, reader.ItemsRead() + 1, pass);
   if (reader.LineFault().empty()) return;
-  p.console.CloseTextFile();
-  p.console.FatalError(p.DataFilePath + " line " + std::to_string(reader.ItemsRead()) + ": " + reader.LineFault() +
+  p.textFile.Close();
+  p.files.Fail(p.DataFilePath + " line " + std::to_string(reader.ItemsRead()) + ": " + reader.LineFault() +
                        " (the file is damaged)");
 }
 
@@ -58,10 +58,10 @@ void Descramble(std::string& line, std::string_view key) {
     line[i] = char(uint8_t(line[i]) ^ uint8_t(key[i % key.size()]) ^ kDescrambleMask);
 }
 
-void LoadTrailerLines(Program& p) {
+void LoadTrailerLines(StationData& p) {
   const DataFileLayout layout = LayoutOf(p.sizes);
   OpenDataFile(p);
-  ItemReader reader(p.console);
+  ItemReader reader(p.textFile);
   std::string line;
   // Every read replaces the one before, so the last of them is the banner.
   for (int n = 1; n <= layout.bannerLine; ++n) ReadItem(p, reader, line, "first");
@@ -70,12 +70,12 @@ void LoadTrailerLines(Program& p) {
   ReadItem(p, reader, line, "first");
   Descramble(line, p.ScrambleKey);
   p.CaptionLine = line;
-  p.console.CloseTextFile();
+  p.textFile.Close();
 }
 
-void LoadTables(Program& p) {
+void LoadTables(StationData& p) {
   OpenDataFile(p);
-  ItemReader reader(p.console);
+  ItemReader reader(p.textFile);
   for (int k = 1; k <= p.StationCount; ++k) ReadItem(p, reader, p.StationTable[k], "second");
   for (int k = 1; k <= p.StationCount; ++k) {
     std::string line = p.StationTable[k];

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "context/program.h"
+#include "data/station_data.h"
 
 namespace talvo {
 
@@ -33,10 +33,10 @@ std::string FormScrambleKey();
 void Descramble(std::string& line, std::string_view key);
 
 // First pass: BannerLine and CaptionLine; the file is closed again.
-void LoadTrailerLines(Program& p);
+void LoadTrailerLines(StationData& p);
 
 // Second pass: StationTable 1 .. StationCount and the whole DetailTable.  The
-// file stays open; the caller closes it with p.console.CloseTextFile().
-void LoadTables(Program& p);
+// file stays open; the caller closes it with p.textFile.Close().
+void LoadTables(StationData& p);
 
 }  // namespace talvo

@@ -34,9 +34,9 @@ bool ItemReader::NextText(std::string& text) {
     afterComma_.reset();
     return true;
   }
-  if (endMarkSeen_ || !console_.ReadLine(text)) return false;
+  if (endMarkSeen_ || !file_.ReadLine(text)) return false;
   lineFault_ = FaultOf(text);
-  if (lineFault_.empty() && console_.LastLineEndedByLoneCr())
+  if (lineFault_.empty() && file_.LastLineEndedByLoneCr())
     lineFault_ = "it ends with a carriage return that no line feed follows, which splits a line in two";
   if (auto mark = text.find(kEndOfFileMark); mark != std::string::npos) {
     endMarkSeen_ = true;

@@ -1,12 +1,12 @@
 // Reads the data file one item at a time, the way a BASIC-style sequential
-// INPUT of one text item reads it, over the console's text-file operations.
+// INPUT of one text item reads it, over the open text file.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "ui/console.h"
+#include "data/data_files.h"
 
 namespace talvo {
 
@@ -24,8 +24,8 @@ namespace talvo {
 //     empty item, a line may be of any length.
 class ItemReader {
  public:
-  // The file must be open in the console.
-  explicit ItemReader(ui::Console& console) : console_(console) {}
+  // The file must be open.
+  explicit ItemReader(TextFile& file) : file_(file) {}
 
   // False when the file has no item left (a read past its end).
   bool Read(std::string& item);
@@ -41,7 +41,7 @@ class ItemReader {
  private:
   bool NextText(std::string& text);
 
-  ui::Console& console_;
+  TextFile& file_;
   std::optional<std::string> afterComma_;
   bool endMarkSeen_ = false;
   int itemsRead_ = 0;

@@ -57,7 +57,7 @@ void QSORT(std::vector<std::string>& table, int start, int length, int low, int 
   QsortStackPeak(table, start, length, low, high);
 }
 
-void SortGroups(Program& p, int runStart, int runLength, int sortStart, int sortLength) {
+void SortGroups(StationData& p, int runStart, int runLength, int sortStart, int sortLength) {
   auto& table = p.StationTable;
   int count = 0, first = 1, last = 1;
   for (int k = 1; k <= p.StationCount - 1; ++k) {
@@ -71,6 +71,19 @@ void SortGroups(Program& p, int runStart, int runLength, int sortStart, int sort
     }
   }
   if (count > 0) QSORT(table, sortStart, sortLength, first, last);
+}
+
+void OrderStationTable(StationData& p, const SortKeyColumns& keys, bool frequenciesInSecondary) {
+  QSORT(p.StationTable, keys.primaryStart, keys.primaryLength, 1, p.StationCount);
+  SortGroups(p, keys.primaryStart, keys.primaryLength, keys.secondaryStart, keys.secondaryLength);
+  // Under each of a station's callsigns its frequencies ascend: the runs are
+  // lines alike in name, QTH and callsign, since one station may use several
+  // callsigns.
+  using C = StationColumns;
+  if (frequenciesInSecondary)
+    SortGroups(p, keys.secondaryStart, keys.secondaryLength, C::kQrgStart, C::kQrgLength);
+  if (keys.primaryStart == C::kQraStart)
+    SortGroups(p, C::kNameStart, C::kQraStart + C::kQraLength - C::kNameStart, C::kQrgStart, C::kQrgLength);
 }
 
 }  // namespace talvo

@@ -4,9 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "context/program.h"
+#include "data/station_data.h"
 
 namespace talvo {
+
+// Key columns of a sort: primary start and length, secondary start and length.
+struct SortKeyColumns {
+  int16_t primaryStart = 0;
+  int16_t primaryLength = 0;
+  int16_t secondaryStart = 0;
+  int16_t secondaryLength = 0;
+};
 
 // Sorts entries low .. high of table in place by the key of each entry, the
 // text in columns start .. start + length - 1 (the part that exists).  A
@@ -22,13 +30,12 @@ inline int InitialRangeStackSize(int n) { return n / 5 + 11; }
 
 // Sorts by the sort key every run of two or more consecutive StationTable
 // entries with equal run keys, a run that reaches the last entry included.
-void SortGroups(Program& p, int runStart, int runLength, int sortStart, int sortLength);
+void SortGroups(StationData& p, int runStart, int runLength, int sortStart, int sortLength);
 
-// Orders the whole StationTable by SortKeys under the SORTING window: the
-// primary key, then runs of equal primary key by the secondary key, and for
-// SortOrder 4 runs of equal secondary key, and for a callsign-keyed sort runs
-// of equal name, QTH and callsign, by frequency.  The order flags are
-// the caller's business.
-void SortStationTable(Program& p);
+// Orders the whole StationTable by keys: the primary key, then runs of equal
+// primary key by the secondary key, with frequenciesInSecondary runs of equal
+// secondary key by frequency, and for a callsign-keyed sort runs of equal
+// name, QTH and callsign, by frequency.
+void OrderStationTable(StationData& p, const SortKeyColumns& keys, bool frequenciesInSecondary);
 
 }  // namespace talvo

@@ -25,10 +25,10 @@ constexpr std::array<std::string_view, 11> kAbbreviations = {
 
 std::string Quoted(std::string_view text) { return "\"" + cp437::ToUtf8(text) + "\""; }
 
-std::string PaddedDetailLine(Program& p, int station, int line, std::size_t width, const char* what) {
+std::string PaddedDetailLine(StationData& p, int station, int line, std::size_t width, const char* what) {
   const std::string& text = p.DetailTable[station][line];
   if (text.size() > width) {
-    p.console.FatalError(p.DataFilePath + " line " +
+    p.files.Fail(p.DataFilePath + " line " +
                          std::to_string(LayoutOf(p.sizes).DetailLine(station, line)) + ": " + what + " " +
                          Quoted(text) + " is longer than " + std::to_string(width) + " characters");
     return text;
@@ -44,7 +44,7 @@ int FindCountry(std::string_view paddedCode) {
   return 0;
 }
 
-void CreateTables(Program& p) {
+void CreateTables(StationData& p) {
   p.StationCount = p.sizes.stations;
   p.DetailCount = p.sizes.details;
   p.CountryCount = kCountryCount;
@@ -52,7 +52,7 @@ void CreateTables(Program& p) {
   p.DetailTable.assign(p.DetailCount + 1, {});
 }
 
-void FillAbbreviationTable(Program& p) {
+void FillAbbreviationTable(StationData& p) {
   for (std::size_t i = 0; i < kAbbreviations.size(); ++i) p.AbbreviationTable[i] = std::string(kAbbreviations[i]);
 }
 
@@ -83,13 +83,13 @@ bool PowerReadsZero(std::string_view pwField) {
   return true;
 }
 
-void ApplyPwRule(Program& p, int index) {
+void ApplyPwRule(StationData& p, int index) {
   std::string& line = p.StationTable[index];
   if (!PowerReadsZero(Field(line, StationColumns::kPwStart, StationColumns::kPwLength))) return;
   // The overwrite replaces what exists of the two columns and never lengthens
   // the line; a line that ends before column 51 has nothing to overwrite.
   if (line.size() < std::size_t(StationColumns::kPwStart)) {
-    p.console.FatalError(p.DataFilePath + ": station line " + Quoted(line) + " has " +
+    p.files.Fail(p.DataFilePath + ": station line " + Quoted(line) + " has " +
                          std::to_string(line.size()) +
                          " characters, too few for its power field in columns 51-52");
     return;
@@ -102,11 +102,11 @@ bool OwnsStationLine(std::string_view detailName, std::string_view stationLine) 
   return stationLine.starts_with(detailName);
 }
 
-std::string PaddedStationName(Program& p, int station) {
+std::string PaddedStationName(StationData& p, int station) {
   return PaddedDetailLine(p, station, 1, 25, "station name");
 }
 
-std::string PaddedCountryCode(Program& p, int station) {
+std::string PaddedCountryCode(StationData& p, int station) {
   return PaddedDetailLine(p, station, kDetailLines, 3, "country code");
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "context/program.h"
+#include "data/station_data.h"
 
 namespace talvo {
 
@@ -36,9 +36,9 @@ int FindCountry(std::string_view paddedCode);
 
 // StationCount and DetailCount from the program's sizes, CountryCount; every
 // entry an empty text.
-void CreateTables(Program& p);
+void CreateTables(StationData& p);
 
-void FillAbbreviationTable(Program& p);
+void FillAbbreviationTable(StationData& p);
 
 // Columns start .. start + length - 1 (1-based) of a line: the part that
 // exists, possibly empty.
@@ -61,7 +61,7 @@ bool PowerReadsZero(std::string_view pwField);
 
 // A StationTable entry whose power reads 0 gets " -" in columns 51-52 for
 // the rest of the run.  A line too short to take it ends the run.
-void ApplyPwRule(Program& p, int index);
+void ApplyPwRule(StationData& p, int index);
 
 // A station line belongs to a DetailTable station when it begins with the
 // station's name (line 1); a name that begins another also owns its lines.
@@ -70,7 +70,7 @@ bool OwnsStationLine(std::string_view detailName, std::string_view stationLine);
 // DetailTable lines filled up with blanks to their field widths, as the
 // screens and printouts show them: the name (line 1) to 25 and the country
 // code (line 10) to 3.  A longer text ends the run, naming its file line.
-std::string PaddedStationName(Program& p, int station);
-std::string PaddedCountryCode(Program& p, int station);
+std::string PaddedStationName(StationData& p, int station);
+std::string PaddedCountryCode(StationData& p, int station);
 
 }  // namespace talvo

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screen/pieces.h"
+#include "screen/sorting.h"
 #include "data/sort.h"
 #include "ui/cp437.h"
 #include "ui/poplist.h"

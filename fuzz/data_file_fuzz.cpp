@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     p->ScrambleKey = FormScrambleKey();
     LoadTrailerLines(*p);
     LoadTables(*p);
-    p->console.CloseTextFile();
+    p->textFile.Close();
     for (int k = 1; k <= p->StationCount; ++k) ApplyPwRule(*p, k);
     for (int k = 1; k <= p->DetailCount; ++k) {
       PaddedStationName(*p, k);

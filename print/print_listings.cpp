@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "screen/pieces.h"
+#include "screen/sorting.h"
 #include "data/sort.h"
 #include "display/sort_order_menu.h"
 #include "print/address_list.h"

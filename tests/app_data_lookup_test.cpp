@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include "context/program.h"
 #include "data/data_file.h"
 #include "ui/memory_console.h"
 

@@ -41,7 +41,7 @@ TEST(LoadAddressFile, ReadsEveryStationsAddressInDetailTableOrder) {
   EXPECT_EQ(t.program.AddressFileFound, 1);
   EXPECT_EQ(t.program.AddressTable,
             (std::vector<std::string>{"", "Test Office; 1 Nowhere Lane; Testville", "-", "-"}));
-  EXPECT_TRUE(t.program.console.TextFileName().empty()) << "the address file is left open";
+  EXPECT_TRUE(t.program.textFile.Name().empty()) << "the address file is left open";
 }
 
 TEST(LoadAddressFile, MissingFileLeavesEveryAddressUnknown) {

@@ -74,8 +74,10 @@ TEST(ScrambleKey, IsTheDecimalTextOfTheBuildNumber) {
 std::vector<std::string> Items(const std::string& bytes) {
   ui::MemoryConsole console;
   console.AddFile("F", bytes);
-  EXPECT_TRUE(console.OpenTextFile("F"));
-  ItemReader reader(console);
+  ConsoleFiles files(console);
+  TextFile file;
+  EXPECT_TRUE(file.Open(files, "F"));
+  ItemReader reader(file);
   std::vector<std::string> items;
   std::string item;
   while (reader.Read(item)) items.push_back(item);
@@ -140,7 +142,7 @@ std::string FirstLines(const std::vector<std::string>& lines, int n) {
   return PackedFile(std::vector<std::string>(lines.begin(), lines.begin() + n));
 }
 
-std::string FatalMessage(Program& p, void (*pass)(Program&)) {
+std::string FatalMessage(Program& p, void (*pass)(StationData&)) {
   try {
     pass(p);
   } catch (const ui::FatalErrorRaised& e) {
@@ -158,10 +160,10 @@ TEST(LoadData, BothPassesFillTheTablesFromTheFixture) {
     LoadTrailerLines(*p);
     EXPECT_EQ(p->BannerLine, fixture::kBanner);
     EXPECT_EQ(p->CaptionLine, fixture::kCaption);
-    EXPECT_EQ(console.TextFileName(), "") << "the first pass closes the file";
+    EXPECT_EQ(p->textFile.Name(), "") << "the first pass closes the file";
 
     LoadTables(*p);
-    EXPECT_EQ(console.TextFileName(), kDataFileName) << "the second pass leaves it open";
+    EXPECT_EQ(p->textFile.Name(), kDataFileName) << "the second pass leaves it open";
     ASSERT_EQ(p->StationTable.size(), std::size_t(sizes.stations + 1));
     EXPECT_EQ(p->StationTable[0], "");
     for (int k = 1; k <= sizes.stations; ++k) EXPECT_EQ(p->StationTable[k], plain[k - 1]) << "entry " << k;
@@ -200,7 +202,7 @@ TEST(LoadData, ShortFileEndsTheRunInThePassThatReadsPastItsEnd) {
   const auto plain = Fixture();
   struct Case {
     int lines;
-    void (*pass)(Program&);
+    void (*pass)(StationData&);
     std::string message;
   };
   const Case cases[] = {
@@ -243,7 +245,7 @@ TEST(LoadData, AStoredCommaEndsTheRunAtItsLine) {
   const std::string length = std::to_string(plain[0].size() - 1);
   EXPECT_EQ(FatalMessage(*p, LoadTrailerLines),
             "TALVO.DAT line 1: character " + length + " is a comma, which would end the line's text early (the file is damaged)");
-  EXPECT_EQ(console.TextFileName(), "") << "the file is closed";
+  EXPECT_EQ(p->textFile.Name(), "") << "the file is closed";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "screen/pieces.h"
+#include "screen/sorting.h"
 #include "app/startup.h"
 #include "app_test_support.h"
 #include "build_config.h"
@@ -63,7 +64,7 @@ struct ShippedProgram {
     program.ScrambleKey = FormScrambleKey();
     LoadTrailerLines(program);
     LoadTables(program);
-    program.console.CloseTextFile();
+    program.textFile.Close();
     LoadAddressFile(program);
   }
   std::string Name(int index) const { return std::string(Field(program.StationTable[index], 1, 25)); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/sort.h"
+#include "screen/sorting.h"
 #include "data/tables.h"
 #include "tests/fixtures/station_fixture.h"
 #include "ui/memory_console.h"

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "context/program.h"
 #include "data/tables.h"
 #include "ui/memory_console.h"
 
@@ -143,7 +144,7 @@ TEST(DetailFields, PaddedToTheirWidthsOrEndingTheRun) {
 
   p->DetailTable[2][1] = "Testville North Far Beyond";  // 26 characters
   p->DetailTable[2][10] = "GERM";
-  auto message = [&](std::string (*padded)(Program&, int)) -> std::string {
+  auto message = [&](std::string (*padded)(StationData&, int)) -> std::string {
     try {
       padded(*p, 2);
     } catch (const ui::FatalErrorRaised& e) {

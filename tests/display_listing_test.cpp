@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "screen/pieces.h"
+#include "screen/sorting.h"
 #include "app/startup.h"
 #include "app_test_support.h"
 #include "data/sort.h"

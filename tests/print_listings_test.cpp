@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen/pieces.h"
+#include "screen/sorting.h"
 #include "data/sort.h"
 #include "data/tables.h"
 #include "print/listings.h"

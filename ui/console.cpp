@@ -50,43 +50,6 @@ void Console::WriteAtCursor(std::string_view text, bool endOfLine) {
   if (endOfLine) newLine();
 }
 
-bool Console::OpenTextFile(const std::string& name, std::string* error) {
-  CloseTextFile();
-  file_ = LoadFile(name, error);
-  if (!file_) return false;
-  fileName_ = name;
-  filePos_ = 0;
-  return true;
-}
-
-bool Console::ReadLine(std::string& line) {
-  line.clear();
-  loneCr_ = false;
-  if (!file_ || filePos_ >= file_->size()) return false;
-  std::size_t cr = file_->find('\r', filePos_);
-  if (cr == std::string::npos) {
-    line.assign(*file_, filePos_, std::string::npos);
-    filePos_ = file_->size();
-  } else {
-    line.assign(*file_, filePos_, cr - filePos_);
-    filePos_ = cr + 1;
-    // A CR that ends the file splits nothing: only the final LF is missing.
-    if (filePos_ < file_->size() && (*file_)[filePos_] == '\n')
-      ++filePos_;
-    else if (filePos_ < file_->size())
-      loneCr_ = true;
-  }
-  return true;
-}
-
-bool Console::EndOfTextFile() const { return !file_ || filePos_ >= file_->size(); }
-
-void Console::CloseTextFile() {
-  file_.reset();
-  fileName_.clear();
-  filePos_ = 0;
-}
-
 int Console::InstallTickHook(std::function<void()> hook) {
   int id = nextHookId_++;
   hooks_.emplace(id, std::move(hook));

@@ -81,15 +81,9 @@ class Console {
   virtual void PrinterWrite(std::string_view text, bool endOfLine) = 0;
   virtual PrintoutResult EndPrintout() = 0;
 
-  // Sequential reading of one text file at a time.  A line is the text before
-  // a CR (an LF right after the CR belongs to the line end).
-  bool OpenTextFile(const std::string& name, std::string* error = nullptr);
-  bool ReadLine(std::string& line);  // false at the end of the file
-  // Whether the line ReadLine gave last ended with a CR that no LF follows.
-  bool LastLineEndedByLoneCr() const { return loneCr_; }
-  bool EndOfTextFile() const;
-  void CloseTextFile();
-  const std::string& TextFileName() const { return fileName_; }
+  // A whole file's bytes; nullopt, with the reason in *error, when it
+  // cannot be read.
+  virtual std::optional<std::string> LoadFile(const std::string& name, std::string* error) = 0;
 
   // Runs a command through the command interpreter and continues after it.
   virtual void RunCommand(const std::string& commandLine) = 0;
@@ -97,17 +91,14 @@ class Console {
   // Ends the run with the message (it names what failed).
   [[noreturn]] virtual void FatalError(const std::string& message) = 0;
 
-  // The timer.  TickCount is the low byte of the tick counter.
+  // The timer.
   virtual uint32_t Ticks() = 0;
-  uint8_t TickCount() { return uint8_t(Ticks() & 0xFF); }
   // A hook runs once for each tick as time passes, before the program sees
   // the new count.
   int InstallTickHook(std::function<void()> hook);
   void RemoveTickHook(int id);
 
  protected:
-  // The backend reads a whole file for OpenTextFile; nullopt when it cannot.
-  virtual std::optional<std::string> LoadFile(const std::string& name, std::string* error) = 0;
   // Backends call this as their clock advances: hooks run once per tick passed.
   void RunTickHooks(uint32_t ticksPassed);
 
@@ -117,10 +108,6 @@ class Console {
   int cursorColumn_ = 1;
   bool cursorVisible_ = true;
   uint8_t colour_ = 7;
-  std::string fileName_;
-  std::optional<std::string> file_;
-  std::size_t filePos_ = 0;
-  bool loneCr_ = false;
   std::map<int, std::function<void()>> hooks_;
   int nextHookId_ = 1;
 };

@@ -159,8 +159,6 @@ void PcVideo::SetActivePage(uint8_t page) { page_ = page; }
 
 void PcVideo::SetTextRows(uint8_t rows) { rows_ = rows; }
 
-void PcVideo::SetEquipmentMono(bool mono) { equipment_ = mono ? 0x30 : 0x20; }
-
 VideoCell PcVideo::ShownCell(int row0, int column0) const {
   uint16_t off = uint16_t(PageOffset() + (row0 * columns_ + column0) * 2);
   return {Peek(ShownSegment(), off), Peek(ShownSegment(), uint16_t(off + 1))};

@@ -46,8 +46,6 @@ class PcVideo {
  public:
   explicit PcVideo(MachineProfile profile = MachineProfile::VgaColour);
 
-  MachineProfile Profile() const { return profile_; }
-
   // Memory: reads where no adapter answers give FFh, writes there are lost.
   uint8_t Peek(uint16_t segment, uint16_t offset) const;
   void Poke(uint16_t segment, uint16_t offset, uint8_t value);
@@ -77,7 +75,6 @@ class PcVideo {
   void SetMode(uint8_t mode);
   void SetActivePage(uint8_t page);
   void SetTextRows(uint8_t rows);  // 25, or 43/50 on EGA/VGA
-  void SetEquipmentMono(bool mono);
   // Some Hercules clones answer at the end of the 32 KB buffer only after the
   // configuration port has been written.
   void SetHerculesNeedsConfig(bool needs) { herculesNeedsConfig_ = needs; }

@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
+#include "data/data_codec.h"
 #include "ui/cp437.h"
 #include "ui/terminal/console.h"
 
@@ -97,9 +99,9 @@ int main(int argc, char** argv) {
       } else if (key == "r") {
         const char* file = std::getenv("PROBE_FILE");
         std::string error, line;
-        if (!console->OpenTextFile(file ? file : "", &error)) console->FatalError("cannot open the file: " + error);
-        console->ReadLine(line);
-        console->CloseTextFile();
+        std::optional<std::string> bytes = console->LoadFile(file ? file : "", &error);
+        if (!bytes) console->FatalError("cannot open the file: " + error);
+        StoredLineReader(std::move(*bytes)).Next(line);
         Log(log, "read" + Hex(line));
       } else if (key == "t") {
         const uint32_t before = console->Ticks();

@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for wrap_text_fuzz.
+# This may be replaced when dependencies are built.

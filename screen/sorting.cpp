@@ -1,0 +1,36 @@
+#include "screen/sorting.h"
+
+#include <string>
+
+#include "screen/pieces.h"
+#include "ui/keyboard.h"
+#include "ui/text_output.h"
+#include "ui/windows.h"
+
+namespace talvo {
+
+namespace {
+
+void OpenProgressWindow(Program& p) {
+  const int a = int(p.OrderName.size()) + 27;
+  ui::OpenWindow(p, 11, CenterColumn(41, a), 2, int16_t(a), 127, 2, 2, 20);
+  ui::PutText(p, 12, CenterColumn(43, a), " SORTING", 240);
+  int textWidth = a;
+  if (p.SortOrder == 3) textWidth += 1;
+  // With the station order's name this puts the text right after " SORTING" too.
+  if (p.SortOrder == 2 || p.SortOrder == 4 || p.ListingKind == 2) textWidth += 2;
+  ui::PutText(p, 12, CenterColumn(52, textWidth), " data in " + p.OrderName + "order ", 120);
+}
+
+}  // namespace
+
+void SortStationTable(Program& p) {
+  OpenProgressWindow(p);
+  // A station's frequencies ascend within its country for the country order
+  // the menu asks for, not for the print menu's country sort.
+  OrderStationTable(p, p.SortKeys, p.SortOrder == 4);
+  ui::PauseSeconds(p, 1);
+  ui::CloseWindow(p, 0);
+}
+
+}  // namespace talvo
