@@ -12,7 +12,8 @@ install(TARGETS talvo talvo-dat chartx RUNTIME DESTINATION ${CMAKE_INSTALL_BINDI
 set(TALVO_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/talvo)
 install(FILES ${CMAKE_BINARY_DIR}/TALVO.DAT DESTINATION ${TALVO_INSTALL_DATA_DIR})
 # Not every build makes an address file.
-install(FILES ${CMAKE_BINARY_DIR}/TALVO.ADR DESTINATION ${TALVO_INSTALL_DATA_DIR} OPTIONAL)
+install(FILES ${CMAKE_BINARY_DIR}/TALVO.ADR ${CMAKE_BINARY_DIR}/TALVO.FRQ DESTINATION ${TALVO_INSTALL_DATA_DIR}
+        OPTIONAL)
 
 # Manual pages carry the project version.  Pages and changelog are installed
 # compressed, as Debian wants them, when gzip is there.

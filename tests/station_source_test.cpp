@@ -75,7 +75,8 @@ TEST(StationSource, BuildsTheDataFileLinesInFrequencyOrderWithTheMarkerLast) {
 
 TEST(StationSource, QrgTakesOneDecimalAndSevenColumns) {
   for (const auto& [given, stored] : std::vector<std::pair<std::string, std::string>>{
-           {"148", "  148.0"}, {"3855", " 3855.0"}, {"3622.5", " 3622.5"}, {"13882.5", "13882.5"}, {"7395.0", " 7395.0"}})
+           {"148", "  148.0"}, {"3855", " 3855.0"}, {"3622.5", " 3622.5"}, {"13882.5", "13882.5"}, {"7395.0", " 7395.0"},
+           {"4199.75", " 4199.8"}, {"12629.25", "12629.3"}, {"8412.54", " 8412.5"}, {"99999.85", "99999.9"}})
     EXPECT_EQ(StationLineQrg(given), stored) << given;
 }
 
@@ -95,7 +96,16 @@ TEST(StationSource, ErrorsNameTheLineAtFault) {
       {"a name too long", hamburgWith("Hamburg\n", "Hamburg Pinneberg Quickborn\n"), 5, "at most 25"},
       {"a country not on the list", hamburgWith("itu:      D\n", "itu:      BRA\n"), 6, "not in the country list"},
       {"a callsign too long", hamburgWith("DDK6 ", "DDK6XY "), 16, "callsign \"DDK6XY\""},
-      {"two decimals", hamburgWith("13882.5", "13882.55"), 16, "more than one decimal"},
+      {"four decimals", hamburgWith("13882.5", "13882.5555"), 16, "more than three decimals"},
+      {"a QRG that rounds to the marker's", hamburgWith("13882.5", "99999.85"), 16, "above 99999.8"},
+      {"a status date that is none", hamburgWith("120/576 Test list 2015\n", "120/576 Test list 2015 on=2015-13\n"), 16,
+       "\"2015-13\" is not a date"},
+      {"on= and ended= together", hamburgWith("2019\n", "2019 on=2019 ended=2020\n"), 17, "one of on= and ended="},
+      {"a sideband that is none", hamburgWith("2019\n", "2019 sideband=DSB\n"), 17, "USB or LSB"},
+      {"a reference that is none", hamburgWith("2019\n", "2019 ref=assigned\n"), 17, "carrier or dial"},
+      {"a row of option words only", hamburgWith(" Other list, 2019", " on=2019"), 17, "the row's source"},
+      {"a ceased date that is none", hamburgWith("address:", "ceased: soon\naddress:"), 8, "ceased: \"soon\""},
+      {"an as-of date that is none", hamburgWith("address:", "as-of: 2015-02-30\naddress:"), 8, "as-of:"},
       {"a QRG that is no number", hamburgWith("13882.5", "13882,5"), 16, "not a number of kHz"},
       {"a QRG at the marker's", hamburgWith("13882.5", "99999.9"), 16, "above 99999.8"},
       {"a TX-time too long", hamburgWith("0600,2100", "0600,2100,2200"), 17, "at most 10"},
@@ -132,6 +142,80 @@ TEST(StationSource, ErrorsNameTheLineAtFault) {
       return e.line == c.line && e.message.find(c.message) != std::string::npos;
     })) << c.what << ", expected at line " << c.line << ", got:\n" << all;
   }
+}
+
+// Status, sideband and reference per row: the station lines show ended rows
+// and ceased stations in TX-time, and the facts file follows the station
+// lines' order whatever order the source gives.
+TEST(StationSource, RowFactsMarkTheListingAndFollowItsOrder) {
+  const std::string text = kHead +
+                           "station:  Tokyo\n"
+                           "itu:      J\n"
+                           "source:   Test list 2015\n"
+                           "address:  -\n"
+                           "marker:   !\n"
+                           "freq:     JMH2  7795    ALL       5  120/576 Test list 2015 on=2015-07-16\n"
+                           "freq:     JMH   7305    0000-1200 -  -       Blog 2007 ended=2007-03-01\n"
+                           "freq:     RKS72 6328.5  -         -  -       Kiwi list sideband=LSB on=2022\n"
+                           "freq:     SVJ4  4481    -         -  -       NWS 2019 ref=dial on=2019-01-31\n"
+                           "\n"
+                           "station:  Taipei\n"
+                           "itu:      TAI\n"
+                           "ceased:   2013-10\n"
+                           "source:   Test list 2009\n"
+                           "address:  -\n"
+                           "marker:   !\n"
+                           "freq:     BMF   4199.75 ALL       10 120/576 NWS 2015 on=2015-07-16\n"
+                           "freq:     BMF   13900   -         10 120/576 NWS 2015\n"
+                           "\n"
+                           "station:  Athens\n"
+                           "itu:      GRC\n"
+                           "as-of:    2025-03-07\n"
+                           "source:   Test list 2007\n"
+                           "address:  -\n"
+                           "marker:   !\n"
+                           "freq:     -     148     -         -  -       Test list 2007 = no option\n";
+  std::vector<SourceError> errors;
+  const StationSource s = Parsed(text, errors);
+  ASSERT_TRUE(errors.empty()) << errors.front().line << ": " << errors.front().message;
+  const std::vector<std::string> lines = DataFileLines(s);
+  const std::vector<std::string> stationLines(lines.begin(), lines.begin() + 7);
+  EXPECT_EQ(stationLines, (std::vector<std::string>{
+                              "Athens                   GRC-      148.0-          -  -",
+                              "Taipei                   TAIBMF   4199.8off 2013  10120/576",
+                              "Tokyo                    J  SVJ4  4481.0-          -  -",
+                              "Tokyo                    J  RKS72 6328.5-          -  -",
+                              "Tokyo                    J  JMH   7305.0ended 2007 -  -",
+                              "Tokyo                    J  JMH2  7795.0ALL        5120/576",
+                              "Taipei                   TAIBMF  13900.0off 2013  10120/576",
+                          }));
+  EXPECT_FALSE(HasErrors(CheckPlainFile(lines, SizesOf(s))));
+  // The ninth detail line ends with the as-of date: the newest row or ceased
+  // date, or the one given.
+  EXPECT_EQ(lines[10 + 8], "Test list 2015; as of 2022");
+  EXPECT_EQ(lines[20 + 8], "Test list 2009; as of 2015-07-16");
+  EXPECT_EQ(lines[30 + 8], "Test list 2007; as of 2025-03-07");
+
+  const std::vector<FrequencyFacts> facts = FrequencyFactsOf(s);
+  ASSERT_EQ(facts.size(), stationLines.size());
+  const auto at = [&](int i) { return facts[std::size_t(i)]; };
+  EXPECT_EQ(at(0).source, "Test list 2007 = no option");
+  EXPECT_EQ(at(0).statusDate, "-");
+  EXPECT_EQ(at(1).status, FrequencyStatus::kEnded);  // a ceased station's rows ended with it
+  EXPECT_EQ(at(1).statusDate, "2013-10");
+  EXPECT_EQ(at(1).kiloHertz, "4199.75");
+  EXPECT_EQ(at(1).asOf, "2015-07-16");
+  EXPECT_EQ(at(2).reference, Reference::kDial);
+  EXPECT_EQ(at(3).sideband, Sideband::kLsb);
+  EXPECT_EQ(at(3).source, "Kiwi list");
+  EXPECT_EQ(at(4).status, FrequencyStatus::kEnded);
+  EXPECT_EQ(at(4).statusDate, "2007-03-01");
+  EXPECT_EQ(at(5).status, FrequencyStatus::kOn);
+  EXPECT_EQ(at(6).statusDate, "2013-10");
+
+  const FrequencyFactsLoad back = ParseFrequencyFacts(FrequencyFactsText(facts), stationLines, "TALVO.FRQ");
+  EXPECT_EQ(back.error, "");
+  EXPECT_EQ(back.rows, facts);
 }
 
 }  // namespace

@@ -127,6 +127,7 @@ TEST_F(TalvoDat, BuildMakesTheShippedDataFromTheStationSource) {
   EXPECT_EQ(built.err, "");
   EXPECT_EQ(Read(bin + "/TALVO.DAT"), Read(Path("TALVO.DAT")));
   EXPECT_EQ(Read(bin + "/TALVO.ADR"), Read(Path("TALVO.ADR")));
+  EXPECT_EQ(Read(bin + "/TALVO.FRQ"), Read(Path("TALVO.FRQ")));
   const ToolRun check = Tool("check " + bin + "/TALVO.DAT");
   EXPECT_EQ(check.status, 0) << check.err;
   EXPECT_EQ(check.err, "");

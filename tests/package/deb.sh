@@ -48,6 +48,7 @@ for path in ./usr/bin/talvo ./usr/bin/talvo-dat ./usr/bin/chartx ./usr/share/tal
   check "holds $path" grep -qx -- "$path" "$work/contents"
 done
 [ -f "$build/TALVO.ADR" ] && check "holds the address file" grep -qx ./usr/share/talvo/TALVO.ADR "$work/contents"
+[ -f "$build/TALVO.FRQ" ] && check "holds the frequency facts file" grep -qx ./usr/share/talvo/TALVO.FRQ "$work/contents"
 check "nothing outside /usr" sh -c "! grep -v -e '^\./usr\$' -e '^\./usr/' -e '^\.\$' '$work/contents'"
 check "programs executable by all" sh -c "dpkg-deb -c '$deb' | grep ' ./usr/bin/talvo\$' | grep -q '^-rwxr-xr-x'"
 check "copyright names the station data's sources" \

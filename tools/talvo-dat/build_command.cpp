@@ -9,6 +9,7 @@
 #include "data/data_check.h"
 #include "data/data_codec.h"
 #include "data/data_file.h"
+#include "data/frequency_facts.h"
 #include "tools/talvo-dat/station_source.h"
 
 namespace talvo {
@@ -77,6 +78,7 @@ int BuildFromSource(const std::string& sourceName, const std::string& dat, const
   }
   if (!Write(dat, PackedFile(lines), errors)) return kIoError;
   if (!Write(adr, PackedFile(source::AddressFileLines(stations)), errors)) return kIoError;
+  if (!Write(FrequencyFactsPath(dat), FrequencyFactsText(source::FrequencyFactsOf(stations)), errors)) return kIoError;
   return kFine;
 }
 

@@ -12,7 +12,9 @@ inline constexpr const char* kBuildHelp =
     "Reads the station source SOURCE (see README.md, \"The station source\"),\n"
     "forms its station lines in frequency order with the end marker, the banner,\n"
     "the caption and ten detail lines per station, checks them as 'check' does,\n"
-    "and writes the data file DAT and the address file ADR.  Errors are reported\n"
+    "and writes the data file DAT, the address file ADR and, beside DAT, the\n"
+    "frequency facts file TALVO.FRQ (reference, sideband, status and dates of\n"
+    "each station line).  Errors are reported\n"
     "as SOURCE:LINE: message, and nothing is written.  The source must give as\n"
     "many station lines and stations as this talvo-dat was built for; the build\n"
     "takes those sizes from the source, so build again after adding a station.\n";

@@ -119,6 +119,10 @@ class Parser {
       station_->address = value;
     else if (key == "marker")
       Marker(n, value);
+    else if (key == "ceased")
+      Ceased(n, value);
+    else if (key == "as-of")
+      AsOf(n, value);
     else if (const auto k = std::find(kScheduleKeys.begin(), kScheduleKeys.end(), key); k != kScheduleKeys.end())
       station_->schedules[std::size_t(k - kScheduleKeys.begin())] = value;
     else
@@ -174,6 +178,16 @@ class Parser {
       Error(n, who + " has no " + missing.front() + ": line (give all seven schedules, or a marker)");
     if (s.frequencies.empty())
       Error(n, who + " has no freq: line; a station known by name only is left out");
+    // The station's newest source dates it, unless it says otherwise.
+    std::string newest = s.ceased == kUnknownDate ? std::string() : s.ceased;
+    for (FrequencyRow& f : s.frequencies) {
+      if (f.statusDate != kUnknownDate) newest = std::max(newest, f.statusDate);
+      if (s.ceased != kUnknownDate && f.status == FrequencyStatus::kOn) {
+        f.status = FrequencyStatus::kEnded;
+        f.statusDate = s.ceased;
+      }
+    }
+    if (!seen_.count("as-of") && !newest.empty()) s.asOf = newest;
     station_ = nullptr;
   }
 
@@ -189,10 +203,52 @@ class Parser {
       Error(n, "marker " + Quoted(marker) + " is not one of # * & ! %");
   }
 
+  void Ceased(int n, const std::string& date) {
+    if (!IsFactsDate(date) || date == kUnknownDate)
+      return Error(n, "ceased: " + Quoted(date) + " is not a date YYYY, YYYY-MM or YYYY-MM-DD");
+    station_->ceased = date;
+  }
+
+  void AsOf(int n, const std::string& date) {
+    if (!IsFactsDate(date)) return Error(n, "as-of: " + Quoted(date) + " is not a date YYYY, YYYY-MM, YYYY-MM-DD or -");
+    station_->asOf = date;
+  }
+
+  // The key=value words that may end a freq: line, taken off its source.
+  void RowWords(int n, FrequencyRow& row) {
+    std::set<std::string> given;
+    for (;;) {
+      const std::size_t blank = row.source.find_last_of(" \t");
+      const std::string word = row.source.substr(blank == std::string::npos ? 0 : blank + 1);
+      const std::size_t equals = word.find('=');
+      const std::string key = word.substr(0, equals), value = equals == std::string::npos ? "" : word.substr(equals + 1);
+      if (equals == std::string::npos || (key != "on" && key != "ended" && key != "sideband" && key != "ref")) return;
+      row.source = Trimmed(std::string_view(row.source).substr(0, blank == std::string::npos ? 0 : blank));
+      const std::string slot = key == "ended" ? "on" : key;
+      if (!given.insert(slot).second) {
+        Error(n, key == "on" || key == "ended" ? "a freq: line takes one of on= and ended=" : "a second " + key + "=");
+        continue;
+      }
+      if (key == "on" || key == "ended") {
+        if (!IsFactsDate(value) || value == kUnknownDate)
+          Error(n, key + "=" + value + ": " + Quoted(value) + " is not a date YYYY, YYYY-MM or YYYY-MM-DD");
+        row.status = key == "ended" ? FrequencyStatus::kEnded : FrequencyStatus::kOn;
+        row.statusDate = value;
+      } else if (key == "sideband") {
+        if (value != "USB" && value != "LSB") Error(n, "sideband=" + value + ": it is USB or LSB");
+        row.sideband = value == "LSB" ? Sideband::kLsb : Sideband::kUsb;
+      } else {
+        if (value != "carrier" && value != "dial") Error(n, "ref=" + value + ": it is carrier or dial");
+        row.reference = value == "dial" ? Reference::kDial : Reference::kCarrier;
+      }
+    }
+  }
+
   void Frequency(int n, const std::string& value) {
     FrequencyRow row;
     row.line = n;
     const std::vector<std::string> w = Words(value, 5, row.source);
+    if (w.size() == 5) RowWords(n, row);
     if (w.size() < 5 || row.source.empty())
       return Error(n, "freq: needs callsign, kHz, TX-time, kW, Rpm/IOC and the row's source");
     row.callsign = w[0], row.qrg = w[1], row.txTime = w[2], row.power = w[3], row.rpmIoc = w[4];
@@ -217,8 +273,8 @@ class Parser {
     const std::string fraction = point == std::string::npos ? "" : qrg.substr(point + 1);
     if (!AllDigits(whole) || (point != std::string::npos && !AllDigits(fraction)))
       return Error(n, "frequency " + Quoted(qrg) + " is not a number of kHz");
-    if (fraction.size() > 1) return Error(n, "frequency " + Quoted(qrg) + " has more than one decimal");
-    if (std::stod(qrg) > kHighestQrg) Error(n, "frequency " + Quoted(qrg) + " is above 99999.8 kHz");
+    if (fraction.size() > 3) return Error(n, "frequency " + Quoted(qrg) + " has more than three decimals");
+    if (std::stod(StationLineQrg(qrg)) > kHighestQrg) Error(n, "frequency " + Quoted(qrg) + " is above 99999.8 kHz");
   }
 
   std::vector<SourceError>& errors_;
@@ -229,10 +285,43 @@ class Parser {
   int bannerLine_ = 0, captionLine_ = 0;
 };
 
+// What the TX-time field shows: the times, or that the frequency is no longer
+// on the air.
+std::string TxTimeShown(const Station& s, const FrequencyRow& f) {
+  if (s.ceased != kUnknownDate) return "off " + std::to_string(YearOf(s.ceased));
+  if (f.status == FrequencyStatus::kEnded) return "ended " + std::to_string(YearOf(f.statusDate));
+  return f.txTime;
+}
+
 std::string StationLine(const Station& s, const FrequencyRow& f) {
   return Padded(s.name, kNameWidth) + Padded(s.itu, 3) + Padded(f.callsign, kCallsignWidth) +
-         StationLineQrg(f.qrg) + Padded(f.txTime, kTxTimeWidth) + RightAligned(f.power, 2) +
+         StationLineQrg(f.qrg) + Padded(TxTimeShown(s, f), kTxTimeWidth) + RightAligned(f.power, 2) +
          RightAligned(f.rpmIoc, 3);
+}
+
+struct Row {
+  std::string line;
+  const Station* station;
+  const FrequencyRow* frequency;
+};
+
+// Frequency order as the keyed sort gives it: QRG, then the station name;
+// the whole line keeps ties in a fixed order.
+std::vector<Row> SortedRows(const StationSource& source) {
+  std::vector<Row> rows;
+  for (const Station& s : source.stations)
+    for (const FrequencyRow& f : s.frequencies) rows.push_back({StationLine(s, f), &s, &f});
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    const auto ka = std::make_pair(a.line.substr(33, 7), a.line.substr(0, 25));
+    const auto kb = std::make_pair(b.line.substr(33, 7), b.line.substr(0, 25));
+    return ka != kb ? ka < kb : a.line < b.line;
+  });
+  return rows;
+}
+
+// The ninth detail line: the station's source, and how recent it is.
+std::string SourceLine(const Station& s) {
+  return s.asOf == kUnknownDate ? s.source : s.source + "; as of " + s.asOf;
 }
 
 }  // namespace
@@ -243,24 +332,15 @@ StationSource ParseStationSource(std::string_view text, std::vector<SourceError>
 }
 
 std::string StationLineQrg(std::string_view kiloHertz) {
-  std::string qrg(kiloHertz);
-  if (qrg.find('.') == std::string::npos) qrg += ".0";
-  return RightAligned(qrg, 7);
+  const int64_t hertz = KiloHertzToHertz(kiloHertz);
+  if (hertz < 0) return RightAligned(kiloHertz, 7);
+  const int64_t tenths = (hertz + 50) / 100;  // half a tenth rounds up
+  return RightAligned(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10), 7);
 }
 
 std::vector<std::string> DataFileLines(const StationSource& source) {
-  std::vector<std::string> listing;
-  for (const Station& s : source.stations)
-    for (const FrequencyRow& f : s.frequencies) listing.push_back(StationLine(s, f));
-  // Frequency order as the keyed sort gives it: QRG, then the station name;
-  // the whole line keeps ties in a fixed order.
-  std::sort(listing.begin(), listing.end(), [](const std::string& a, const std::string& b) {
-    const auto ka = std::make_pair(a.substr(33, 7), a.substr(0, 25));
-    const auto kb = std::make_pair(b.substr(33, 7), b.substr(0, 25));
-    return ka != kb ? ka < kb : a < b;
-  });
-
-  std::vector<std::string> lines = listing;
+  std::vector<std::string> lines;
+  for (const Row& row : SortedRows(source)) lines.push_back(row.line);
   lines.push_back(Padded(kMarkerName, kNameWidth) + "ZZZ" + "~~~~~" + "99999.9" + Padded("-", kTxTimeWidth) + " -" +
                   "---");
   lines.push_back(source.banner);
@@ -269,10 +349,27 @@ std::vector<std::string> DataFileLines(const StationSource& source) {
     lines.push_back(s.name);
     for (std::size_t j = 0; j < kScheduleKeys.size(); ++j)
       lines.push_back(s.marker.empty() ? s.schedules[j] : j == 0 ? s.marker : "-");
-    lines.push_back(s.source);
+    lines.push_back(SourceLine(s));
     lines.push_back(s.itu);
   }
   return lines;
+}
+
+std::vector<FrequencyFacts> FrequencyFactsOf(const StationSource& source) {
+  std::vector<FrequencyFacts> facts;
+  for (const Row& row : SortedRows(source)) {
+    const FrequencyRow& f = *row.frequency;
+    FrequencyFacts out = DefaultFacts(row.line);
+    out.reference = f.reference;
+    out.sideband = f.sideband;
+    out.status = f.status;
+    out.statusDate = f.statusDate;
+    out.asOf = row.station->asOf;
+    out.source = f.source;
+    if (KiloHertzToHertz(f.qrg) != KiloHertzToHertz(out.qrg)) out.kiloHertz = f.qrg;
+    facts.push_back(std::move(out));
+  }
+  return facts;
 }
 
 std::vector<std::string> AddressFileLines(const StationSource& source) {

@@ -9,8 +9,12 @@
 //   sfc-anal:  0500 1030                  the seven schedules ("-" for none) ...
 //   sfc-prog:, 500-anal:, 500-prog:, sea-state:, sat-pict:, trop-wng:
 //   marker:    !                          ... or one marker instead of them
-//   freq:      ZSJ 4014 1600-0600 10 120/576 NWS rfax 2015-07-16
-//              callsign, kHz, TX-time, kW, Rpm/IOC ("-" unknown), then the row's source
+//   ceased:    2013-10                    (optional) when the station went off the air
+//   as-of:     2025-03-07                 (optional) its newest source's date; else the newest row date
+//   freq:      ZSJ 4014 1600-0600 10 120/576 NWS rfax 2015-07-16 on=2015-07-16
+//              callsign, kHz, TX-time, kW, Rpm/IOC ("-" unknown), then the row's
+//              source, then optional words: on=DATE or ended=DATE (status and
+//              its date), sideband=USB|LSB, ref=carrier|dial
 //
 // Before the first station: banner: and caption: (in double quotes to keep
 // blanks at either end).  Lines starting with "#" and blank lines are ignored.
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "context/program.h"
+#include "data/frequency_facts.h"
 
 namespace talvo::source {
 
@@ -31,11 +36,17 @@ inline constexpr std::array<std::string_view, 7> kScheduleKeys = {"sfc-anal", "s
 struct FrequencyRow {
   int line = 0;  // source line
   std::string callsign, qrg, txTime, power, rpmIoc, source;
+  Reference reference = Reference::kCarrier;
+  Sideband sideband = Sideband::kUsb;
+  FrequencyStatus status = FrequencyStatus::kOn;
+  std::string statusDate = std::string(kUnknownDate);
 };
 
 struct Station {
   int line = 0;  // source line of its "station:"
   std::string name, sourceName, itu, source, address;
+  std::string ceased = std::string(kUnknownDate);  // a date when the station is off the air
+  std::string asOf = std::string(kUnknownDate);    // given, or the newest date of its rows
   std::string marker;  // empty when the station has the seven schedules
   std::array<std::string, 7> schedules;
   std::vector<FrequencyRow> frequencies;
@@ -58,6 +69,10 @@ StationSource ParseStationSource(std::string_view text, std::vector<SourceError>
 // the caption, ten detail lines per station: the data file's plain lines.
 std::vector<std::string> DataFileLines(const StationSource& source);
 
+// One entry per station line of DataFileLines, in its order, the end marker
+// left out: the frequency facts file's rows.
+std::vector<FrequencyFacts> FrequencyFactsOf(const StationSource& source);
+
 // The address file's plain lines: each station's name, then its address.
 std::vector<std::string> AddressFileLines(const StationSource& source);
 
@@ -65,7 +80,7 @@ std::vector<std::string> AddressFileLines(const StationSource& source);
 // its stations.
 TableSizes SizesOf(const StationSource& source);
 
-// A QRG as the station line holds it: one decimal, right-aligned in 7.
+// A QRG as the station line holds it: rounded to one decimal, right-aligned in 7.
 std::string StationLineQrg(std::string_view kiloHertz);
 
 }  // namespace talvo::source
