@@ -1,0 +1,554 @@
+#include "fax/decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fax/demodulator.h"
+#include "fax/fax_signal.h"
+#include "fax/tone_detector.h"
+
+namespace talvo::fax {
+
+namespace {
+
+constexpr double kStartConfirmSeconds = 1.5;
+// Inside a picture a start signal must last longer before it ends the chart:
+// picture detail can ring at 300 Hz for a moment, never for seconds.
+constexpr double kRestartConfirmSeconds = 3.0;
+constexpr double kStopConfirmSeconds = 1.0;
+// The line rate is read from this much of the phasing signal: eight lines
+// even at 60 lpm.
+constexpr double kLineRateSeconds = 8.0;
+constexpr int kProfileBins = 200;  // the phasing pulse covers ten of them
+// A fold or line counts as phasing when its pulse stands out by this much
+// (Hz, of the 800 Hz between black and white)...
+constexpr double kMinPulseContrastHz = 400;
+// ...and the rest of the line stays this close to one level.
+constexpr double kMaxRestSpreadHz = 250;
+constexpr int kRestSegments = 16;
+constexpr int kMinPhasingLines = 5;
+constexpr std::size_t kMaxPhasingLines = 1000;
+constexpr double kMaxPpm = 1500;
+constexpr double kMaxTuningOffsetHz = 200;
+constexpr int kMaxPictureMinutes = 40;
+constexpr double kRingSeconds = 12.0;
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  auto mid = v.begin() + std::ptrdiff_t(v.size() / 2);
+  std::nth_element(v.begin(), mid, v.end());
+  return *mid;
+}
+
+struct Fold {
+  double score = 0;     // pulse contrast in Hz
+  double polarity = 1;  // +1 a white pulse on black, -1 a black pulse on white
+  double base_hz = 0, pulse_hz = 0;
+  double edge = 0;      // pulse's leading edge as a share of the line
+};
+
+// Least squares over (line, pulse edge) pairs.
+struct LineFit {
+  double n = 0, sk = 0, se = 0, skk = 0, ske = 0;
+  void Add(double k, double e) {
+    n += 1;
+    sk += k;
+    se += e;
+    skk += k * k;
+    ske += k * e;
+  }
+  double Slope() const { return (n * ske - sk * se) / (n * skk - sk * sk); }
+  double At(double k, double slope) const { return (se - slope * sk) / n + slope * k; }
+};
+
+}  // namespace
+
+struct Decoder::Impl {
+  DecoderOptions options;
+  DecoderListener& listener;
+  double rate;
+  FmDemodulator demod;
+  ToneDetector tones;
+  ToneTracker start576, start288, stop;
+
+  // The discriminator's output, indexed by its sample number.
+  std::vector<float> ring;
+  std::size_t ring_mask;
+  std::int64_t head = 0;          // samples of output so far
+  std::int64_t tone_covered = 0;  // tone blocks processed up to here
+  std::vector<float> scratch;
+
+  double mean_square = 0;
+  std::int64_t input_samples = 0;
+
+  Stage stage = Stage::WaitingForStart;
+  int images = 0;
+  ImageInfo info;
+  bool ioc_known = false;
+  double offset_hz = 0;  // tuning error seen in the start or phasing signal
+
+  // Phasing.
+  std::int64_t phasing_from = 0;
+  bool rate_known = false;  // the line rate and pulse are settled
+  double line = 0;          // samples per line
+  Fold fold;
+  double first_edge = 0;
+  int next_line = 0, liked = 0, failed_in_row = 0;
+  LineFit fit;
+  std::vector<std::pair<double, double>> edges;  // (line, pulse edge) of the phasing lines
+
+  // Picture.
+  double picture_from = 0;
+  int rows = 0;
+  std::vector<std::uint8_t> row;
+  std::vector<double> prefix;
+
+  Impl(const DecoderOptions& o, DecoderListener& l)
+      : options(o),
+        listener(l),
+        rate(o.sample_rate),
+        demod(o.sample_rate),
+        tones(o.sample_rate),
+        start576(Tone::Start576, kStartConfirmSeconds, tones.BlockLength(), o.sample_rate),
+        start288(Tone::Start288, kStartConfirmSeconds, tones.BlockLength(), o.sample_rate),
+        stop(Tone::Stop, kStopConfirmSeconds, tones.BlockLength(), o.sample_rate) {
+    std::size_t size = 1;
+    while (double(size) < rate * kRingSeconds) size *= 2;
+    ring.assign(size, 0.0f);
+    ring_mask = size - 1;
+    if (!options.wait_for_start) BeginPhasing(0);
+  }
+
+  float At(std::int64_t n) const { return ring[std::size_t(n) & ring_mask]; }
+  std::int64_t Oldest() const { return std::max<std::int64_t>(0, head - std::int64_t(ring.size())); }
+
+  double NominalLine(int lpm) const {
+    return rate * 60.0 / lpm * (1 + options.ppm.value_or(0) * 1e-6);
+  }
+
+  void Push(std::span<const float> in) {
+    constexpr std::size_t kChunk = 4096;
+    scratch.resize(kChunk);
+    const double level_decay = std::exp(-1.0 / (0.5 * rate));
+    while (!in.empty()) {
+      const std::size_t n = std::min(kChunk, in.size());
+      for (std::size_t k = 0; k < n; ++k) mean_square = in[k] * in[k] + level_decay * (mean_square - double(in[k]) * in[k]);
+      input_samples += std::int64_t(n);
+      std::span<float> out(scratch.data(), n);
+      demod.Process(in.first(n), out);
+      const std::int64_t from = head;
+      for (std::size_t k = 0; k < n; ++k) ring[std::size_t(from + std::int64_t(k)) & ring_mask] = out[k];
+      head += std::int64_t(n);
+      for (const ToneBlock& block : tones.Process(out, from)) {
+        tone_covered = block.first_sample + block.length;
+        OnToneBlock(block);
+      }
+      Advance(false);
+      in = in.subspan(n);
+    }
+  }
+
+  void OnToneBlock(const ToneBlock& block) {
+    switch (stage) {
+      case Stage::WaitingForStart:
+        if (start576.Add(block)) EnterStart(576);
+        if (stage == Stage::WaitingForStart && start288.Add(block)) EnterStart(288);
+        break;
+      case Stage::Start: {
+        ToneTracker& tracker = info.ioc == 288 ? start288 : start576;
+        tracker.Add(block);
+        if (tracker.Ended()) {
+          const ToneRun& run = tracker.Run();
+          offset_hz = std::clamp(run.hz_sum / run.blocks, -kMaxTuningOffsetHz, kMaxTuningOffsetHz);
+          BeginPhasing(run.end_sample);
+        }
+        break;
+      }
+      case Stage::Phasing:
+        break;
+      case Stage::Picture:
+        stop.Add(block);
+        for (ToneTracker* start : {&start576, &start288}) {
+          start->Add(block);
+          // A short burst of picture detail at the start rate: forget it.
+          const ToneRun& run = start->Run();
+          if (start->Ended() && double(run.end_sample - run.first_sample) < kRestartConfirmSeconds * rate) start->Reset();
+        }
+        break;
+    }
+  }
+
+  void EnterStart(int ioc) {
+    stage = Stage::Start;
+    info = {};
+    info.ioc = options.ioc.value_or(ioc);
+    info.ioc_from_signal = !options.ioc;
+    ioc_known = true;
+    (ioc == 576 ? start288 : start576).Reset();
+  }
+
+  void BeginPhasing(std::int64_t from) {
+    stage = Stage::Phasing;
+    if (!ioc_known) {
+      info = {};
+      info.ioc = options.ioc.value_or(576);
+    }
+    phasing_from = from;
+    rate_known = false;
+    next_line = liked = failed_in_row = 0;
+    fit = {};
+    edges.clear();
+  }
+
+  void BackToWaiting() {
+    stage = Stage::WaitingForStart;
+    ioc_known = false;
+    offset_hz = 0;
+    start576.Reset();
+    start288.Reset();
+    stop.Reset();
+  }
+
+  // Folds the first seconds of phasing at one line rate: a profile of one line
+  // where the pulse stands out when the rate is right.
+  Fold FoldAt(double period, std::int64_t from, std::int64_t to) const {
+    std::array<double, kProfileBins> sum{}, count{};
+    for (std::int64_t n = from; n < to; ++n) {
+      const double phase = std::fmod(double(n - from), period) / period;
+      const int bin = std::min(kProfileBins - 1, int(phase * kProfileBins));
+      sum[std::size_t(bin)] += At(n);
+      count[std::size_t(bin)] += 1;
+    }
+    std::vector<double> profile(kProfileBins);
+    for (int b = 0; b < kProfileBins; ++b) profile[std::size_t(b)] = count[std::size_t(b)] ? sum[std::size_t(b)] / count[std::size_t(b)] : 0;
+    Fold f;
+    f.base_hz = Median(profile);
+    const int width = int(std::lround(kProfileBins * kPhasingPulseShare));
+    double window = 0;
+    for (int b = 0; b < width; ++b) window += profile[std::size_t(b)];
+    for (int b = 0; b < kProfileBins; ++b) {
+      const double mean = window / width;
+      if (std::abs(mean - f.base_hz) > f.score) {
+        f.score = std::abs(mean - f.base_hz);
+        f.polarity = mean > f.base_hz ? 1 : -1;
+        f.pulse_hz = mean;
+        f.edge = double(b) / kProfileBins;
+      }
+      window += profile[std::size_t((b + width) % kProfileBins)] - profile[std::size_t(b)];
+    }
+    return f;
+  }
+
+  // Settles the line rate from the folds; false when there is no phasing.
+  bool SettleLineRate(std::int64_t to) {
+    Fold best;
+    int best_lpm = 0;
+    for (int lpm : kLineRates) {
+      if (options.lpm && lpm != *options.lpm) continue;
+      const double period = NominalLine(lpm);
+      if (double(to - phasing_from) < 2 * period) continue;
+      const std::int64_t end = phasing_from + std::int64_t(std::floor(double(to - phasing_from) / period) * period);
+      const Fold f = FoldAt(period, phasing_from, end);
+      if (f.score > best.score) {
+        best = f;
+        best_lpm = lpm;
+      }
+    }
+    if (best_lpm == 0 || best.score < kMinPulseContrastHz) return false;
+    fold = best;
+    info.lpm = best_lpm;
+    info.lpm_from_signal = !options.lpm;
+    line = NominalLine(best_lpm);
+    first_edge = double(phasing_from) + fold.edge * line;
+    // The two levels are black and white, whatever the tuning.
+    const double base_offset = fold.base_hz + fold.polarity * kDeviationHz;
+    if (std::abs(fold.pulse_hz - fold.base_hz) > 500 && std::abs(base_offset) < kMaxTuningOffsetHz) offset_hz = base_offset;
+    rate_known = true;
+    return true;
+  }
+
+  double PredictedEdge(int k) const {
+    if (fit.n >= 4) return fit.At(k, line);
+    if (fit.n >= 1) return fit.At(k, NominalLine(info.lpm));
+    return first_edge + k * line;
+  }
+
+  // Measures phasing line k; false when it does not look like one.
+  bool MeasureLine(int k, double& edge) {
+    const double predicted = PredictedEdge(k);
+    const int width = std::max(2, int(std::lround(line * kPhasingPulseShare)));
+    const std::int64_t lo = std::max(Oldest(), std::int64_t(std::floor(predicted - 0.1 * line)));
+    const std::int64_t hi = std::int64_t(std::ceil(predicted + 0.1 * line));
+    double window = 0;
+    for (int i = 0; i < width; ++i) window += At(lo + i);
+    double best = -1e300;
+    std::int64_t best_at = lo;
+    for (std::int64_t n = lo; n <= hi; ++n) {
+      if (fold.polarity * window > best) {
+        best = fold.polarity * window;
+        best_at = n;
+      }
+      window += At(n + width) - At(n);
+    }
+    // The edge from the pulse's centre of mass, with the level around it
+    // taken away: unbiased wherever the edge falls between two samples, which
+    // the period fit over many lines needs.
+    const double exact = line * kPhasingPulseShare;
+    const std::int64_t a = std::max(Oldest(), best_at - width / 2), b = best_at + width + width / 2;
+    double mass = 0, moment = 0;
+    for (std::int64_t n = a; n < b; ++n) {
+      const double w = fold.polarity * (At(n) - fold.base_hz);
+      mass += w;
+      moment += w * double(n - a);
+    }
+    edge = mass > 0 ? double(a) + moment / mass - (exact - 1) / 2 : double(best_at);
+
+    const double pulse = fold.polarity * best / width;
+    const double rest_from = edge + width + 0.02 * line, rest_to = edge + line - 0.02 * line;
+    std::vector<double> segments;
+    for (int s = 0; s < kRestSegments; ++s) {
+      const std::int64_t a = std::int64_t(rest_from + (rest_to - rest_from) * s / kRestSegments);
+      const std::int64_t b = std::int64_t(rest_from + (rest_to - rest_from) * (s + 1) / kRestSegments);
+      double sum = 0;
+      for (std::int64_t n = a; n < b; ++n) sum += At(n);
+      segments.push_back(b > a ? sum / double(b - a) : 0);
+    }
+    const double level = Median(segments);
+    double spread = 0;
+    for (double s : segments) spread = std::max(spread, std::abs(s - level));
+    return fold.polarity * (pulse - level) > kMinPulseContrastHz && spread < kMaxRestSpreadHz &&
+           std::abs(edge - predicted) < 0.05 * line;
+  }
+
+  void AdvancePhasing(bool final) {
+    if (!rate_known) {
+      const std::int64_t wanted = phasing_from + std::int64_t(kLineRateSeconds * rate);
+      if (head < wanted && !final) return;
+      if (!SettleLineRate(std::min(head, wanted))) {
+        if (options.wait_for_start) {
+          BackToWaiting();
+        } else {
+          info.lpm = options.lpm.value_or(120);
+          line = NominalLine(info.lpm);
+          BeginPicture(double(phasing_from), false);
+        }
+        return;
+      }
+    }
+    while (stage == Stage::Phasing) {
+      const double predicted = PredictedEdge(next_line);
+      if (double(head) < predicted + 1.15 * line + 2) {
+        if (final) {
+          // Ends in the phasing: the rows so far are all there is.
+          if (!options.wait_for_start && liked >= kMinPhasingLines) BeginPicture(PhasedStart(next_line), true);
+          return;
+        }
+        return;
+      }
+      double edge = 0;
+      const bool liked_line = MeasureLine(next_line, edge);
+      if (liked_line) {
+        if (edges.size() == kMaxPhasingLines) edges.erase(edges.begin());
+        edges.emplace_back(next_line, edge);
+        Refit();
+        ++liked;
+        failed_in_row = 0;
+      } else if (++failed_in_row == 2) {
+        const int first_picture_line = next_line - 1;
+        if (liked >= kMinPhasingLines) {
+          BeginPicture(PhasedStart(first_picture_line), true);
+        } else if (options.wait_for_start) {
+          BackToWaiting();
+        } else {
+          BeginPicture(double(phasing_from), false);
+        }
+        return;
+      }
+      ++next_line;
+    }
+  }
+
+  // The line period and phase from the phasing lines' edges, leaving out the
+  // ones far off the line through the rest (the first line, cut by the end of
+  // the start signal; a noise burst).
+  void Refit() {
+    const double nominal = NominalLine(info.lpm);
+    const bool fixed = options.ppm.has_value();
+    auto fit_of = [&](double limit) {
+      LineFit f;
+      for (const auto& [k, e] : edges)
+        if (limit < 0 || std::abs(e - fit.At(k, line)) <= limit) f.Add(k, e);
+      return f;
+    };
+    fit = fit_of(-1);
+    if (!fixed && fit.n >= 4) line = std::clamp(fit.Slope(), nominal * (1 - kMaxPpm * 1e-6), nominal * (1 + kMaxPpm * 1e-6));
+    if (fit.n < 4) return;
+    std::vector<double> residuals;
+    for (const auto& [k, e] : edges) residuals.push_back(std::abs(e - fit.At(k, line)));
+    const double limit = std::max(0.5, 3 * Median(residuals));
+    fit = fit_of(limit);
+    if (!fixed && fit.n >= 4) line = std::clamp(fit.Slope(), nominal * (1 - kMaxPpm * 1e-6), nominal * (1 + kMaxPpm * 1e-6));
+  }
+
+  double PhasedStart(int k) const { return fit.At(k, line); }
+
+  void BeginPicture(double from, bool phased) {
+    stage = Stage::Picture;
+    stop.Reset();
+    start576.Reset();
+    start288.Reset();
+    info.width = PixelsPerLine(info.ioc);
+    info.phased = phased;
+    info.ppm = (line / (rate * 60.0 / info.lpm) - 1) * 1e6;
+    picture_from = std::max(from, double(Oldest()));
+    info.first_sample = std::max<std::int64_t>(0, std::int64_t(std::lround(picture_from)) - demod.Delay());
+    rows = 0;
+    row.assign(std::size_t(info.width), 0);
+    ++images;
+    listener.ImageStarted(info);
+  }
+
+  // The tone that ends the picture at a row starting there, if any.
+  bool EndsAt(const ToneTracker& tracker, double row_middle, bool final) const {
+    const ToneRun& run = tracker.Run();
+    if (run.confirmed || (final && run.active && double(run.end_sample - run.first_sample) > 0.3 * rate))
+      return double(run.first_sample) <= row_middle;
+    return false;
+  }
+
+  void AdvancePicture(bool final) {
+    const double lag = (kStopConfirmSeconds + 0.2) * rate + 2.0 * tones.BlockLength();
+    const double restart_lag = (kRestartConfirmSeconds + 0.2) * rate + 2.0 * tones.BlockLength();
+    while (stage == Stage::Picture) {
+      const double from = picture_from + rows * line;
+      const double middle = from + line / 2;
+      if (double(head) < from + line + 2) break;
+      if (!final && double(tone_covered) < middle + lag) break;
+      if (EndsAt(stop, middle, final)) {
+        EndPicture(ImageEnd::StopSignal);
+        break;
+      }
+      for (ToneTracker* start : {&start576, &start288}) {
+        const ToneRun& run = start->Run();
+        if (run.confirmed && double(run.end_sample - run.first_sample) >= kRestartConfirmSeconds * rate &&
+            double(run.first_sample) <= middle) {
+          const int ioc = start == &start576 ? 576 : 288;
+          EndPicture(ImageEnd::StartSignal);
+          // The start signal is under way: go on from there.
+          stage = Stage::Start;
+          info = {};
+          info.ioc = options.ioc.value_or(ioc);
+          info.ioc_from_signal = !options.ioc;
+          ioc_known = true;
+          (ioc == 576 ? start288 : start576).Reset();
+          return;
+        }
+      }
+      // Until the start signal has lasted long enough to end the picture, rows wait.
+      if (!final && (start576.Run().active || start288.Run().active) && double(tone_covered) < middle + restart_lag) break;
+      EmitRow(from);
+      if (rows >= info.lpm * kMaxPictureMinutes) {
+        EndPicture(ImageEnd::LengthLimit);
+        break;
+      }
+    }
+  }
+
+  void EmitRow(double from) {
+    const std::int64_t lo = std::int64_t(std::floor(from));
+    const std::int64_t hi = std::int64_t(std::ceil(from + line)) + 1;
+    prefix.assign(std::size_t(hi - lo + 1), 0.0);
+    for (std::int64_t n = lo; n < hi; ++n) prefix[std::size_t(n - lo + 1)] = prefix[std::size_t(n - lo)] + At(n);
+    // The integral of the piecewise constant output from `lo` to x.
+    auto integral = [&](double x) {
+      const double local = x - double(lo);
+      const std::size_t i = std::size_t(local);
+      return prefix[i] + (local - double(i)) * (prefix[i + 1] - prefix[i]);
+    };
+    const int width = info.width;
+    const double step = line / width;
+    double left = integral(from);
+    for (int i = 0; i < width; ++i) {
+      const double right = integral(from + (i + 1) * step);
+      const double hz = (right - left) / step - offset_hz;
+      left = right;
+      const double lum = std::clamp((hz + kDeviationHz) / (2 * kDeviationHz), 0.0, 1.0);
+      row[std::size_t(i)] = std::uint8_t(std::lround(lum * 255));
+    }
+    ++rows;
+    listener.RowDecoded(row);
+  }
+
+  void EndPicture(ImageEnd why) {
+    listener.ImageEnded(why);
+    BackToWaiting();
+  }
+
+  void Advance(bool final) {
+    // Each stage may hand over to the next within the same samples.
+    for (int pass = 0; pass < 4; ++pass) {
+      const Stage before = stage;
+      if (stage == Stage::Phasing) AdvancePhasing(final);
+      if (stage == Stage::Picture) AdvancePicture(final);
+      if (stage == before) break;
+    }
+  }
+
+  void Finish() {
+    Advance(true);
+    if (stage == Stage::Picture) {
+      listener.ImageEnded(ImageEnd::EndOfInput);
+      BackToWaiting();
+    }
+  }
+};
+
+Decoder::Decoder(const DecoderOptions& options, DecoderListener& listener) {
+  if (!(options.sample_rate >= kMinSampleRate && options.sample_rate <= kMaxSampleRate))
+    throw std::invalid_argument("sample rate " + std::to_string(std::lround(options.sample_rate)) + " Hz is outside " +
+                                std::to_string(int(kMinSampleRate)) + " to " + std::to_string(int(kMaxSampleRate)) +
+                                " Hz");
+  if (options.lpm && !IsLineRate(*options.lpm))
+    throw std::invalid_argument("line rate " + std::to_string(*options.lpm) + ": use 60, 90, 120 or 240");
+  if (options.ioc && !IsIoc(*options.ioc))
+    throw std::invalid_argument("IOC " + std::to_string(*options.ioc) + ": use 288 or 576");
+  if (options.ppm && !(std::abs(*options.ppm) <= 10000))
+    throw std::invalid_argument("clock error out of range: use -10000 to 10000 ppm");
+  impl_ = std::make_unique<Impl>(options, listener);
+}
+
+Decoder::~Decoder() = default;
+
+void Decoder::Push(std::span<const float> samples) { impl_->Push(samples); }
+
+void Decoder::PushFrames(std::span<const float> frames, int channels) {
+  if (channels <= 1) {
+    impl_->Push(frames);
+    return;
+  }
+  std::vector<float> mono(frames.size() / std::size_t(channels));
+  for (std::size_t f = 0; f < mono.size(); ++f) {
+    float sum = 0;
+    for (int c = 0; c < channels; ++c) sum += frames[f * std::size_t(channels) + std::size_t(c)];
+    mono[f] = sum / float(channels);
+  }
+  impl_->Push(mono);
+}
+
+void Decoder::Finish() { impl_->Finish(); }
+
+DecoderStatus Decoder::Status() const {
+  DecoderStatus s;
+  s.stage = impl_->stage;
+  s.samples = impl_->input_samples;
+  s.rows = impl_->stage == Stage::Picture ? impl_->rows : 0;
+  s.images = impl_->images;
+  s.level_dbfs = impl_->mean_square > 1e-12 ? 10 * std::log10(impl_->mean_square) : -120;
+  return s;
+}
+
+}  // namespace talvo::fax

@@ -1,0 +1,70 @@
+#include "fax/demodulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "fax/fax_signal.h"
+
+namespace talvo::fax {
+
+namespace {
+
+// Passes the 400 Hz deviation and the sidebands of picture detail; the
+// transition band keeps the filter short enough for fast decoding.
+constexpr double kCutoffHz = 1300;
+constexpr double kTransitionHz = 500;
+
+std::vector<float> LowPass(double rate) {
+  int n = int(std::ceil(3.3 * rate / kTransitionHz)) | 1;  // Hamming window: 3.3 / transition
+  std::vector<float> taps(static_cast<std::size_t>(n));
+  const double fc = kCutoffHz / rate;
+  double sum = 0;
+  for (int i = 0; i < n; ++i) {
+    const double m = i - (n - 1) / 2.0;
+    const double sinc = m == 0 ? 2 * fc : std::sin(2 * std::numbers::pi * fc * m) / (std::numbers::pi * m);
+    const double window = 0.54 - 0.46 * std::cos(2 * std::numbers::pi * i / (n - 1));
+    taps[std::size_t(i)] = float(sinc * window);
+    sum += sinc * window;
+  }
+  for (auto& t : taps) t = float(t / sum);
+  return taps;
+}
+
+}  // namespace
+
+FmDemodulator::FmDemodulator(double sample_rate)
+    : rate_(sample_rate),
+      taps_(LowPass(sample_rate)),
+      history_(2 * taps_.size()),
+      step_(std::polar(1.0, -2 * std::numbers::pi * kCentreHz / sample_rate)) {}
+
+void FmDemodulator::Process(std::span<const float> in, std::span<float> out) {
+  const std::size_t n = taps_.size();
+  const float to_hz = float(rate_ / (2 * std::numbers::pi));
+  for (std::size_t k = 0; k < in.size(); ++k) {
+    const std::complex<float> mixed(float(in[k] * oscillator_.real()), float(in[k] * oscillator_.imag()));
+    oscillator_ *= step_;
+    if (++since_normalise_ == 4096) {
+      oscillator_ /= std::abs(oscillator_);
+      since_normalise_ = 0;
+    }
+    history_[pos_] = mixed;
+    history_[pos_ + n] = mixed;
+    pos_ = pos_ + 1 == n ? 0 : pos_ + 1;
+    // history_[pos_ .. pos_ + n) holds the last n samples, oldest first; the
+    // taps are symmetric, so their order does not matter.
+    const std::complex<float>* window = &history_[pos_];
+    float re = 0, im = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      re += taps_[i] * window[i].real();
+      im += taps_[i] * window[i].imag();
+    }
+    const std::complex<float> z(re, im);
+    const std::complex<float> turn = z * std::conj(previous_);
+    previous_ = z;
+    out[k] = turn == std::complex<float>(0, 0) ? 0.0f : std::atan2(turn.imag(), turn.real()) * to_hz;
+  }
+}
+
+}  // namespace talvo::fax

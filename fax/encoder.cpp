@@ -1,0 +1,120 @@
+#include "fax/encoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "fax/fax_signal.h"
+
+namespace talvo::fax {
+
+namespace {
+
+constexpr double kNoiseBandHz = 3000;
+
+double PhasingLines(const EncoderOptions& o) { return std::round(o.phasing_seconds * o.lpm / 60.0); }
+
+}  // namespace
+
+void CheckEncoderOptions(const EncoderOptions& o) {
+  if (!(o.sample_rate >= kMinSampleRate && o.sample_rate <= kMaxSampleRate))
+    throw std::invalid_argument("sample rate " + std::to_string(std::lround(o.sample_rate)) + " Hz is outside " +
+                                std::to_string(int(kMinSampleRate)) + " to " + std::to_string(int(kMaxSampleRate)) + " Hz");
+  if (!IsLineRate(o.lpm)) throw std::invalid_argument("line rate " + std::to_string(o.lpm) + ": use 60, 90, 120 or 240");
+  if (!IsIoc(o.ioc)) throw std::invalid_argument("IOC " + std::to_string(o.ioc) + ": use 288 or 576");
+  if (!(std::abs(o.ppm) <= 10000)) throw std::invalid_argument("clock error out of range: use -10000 to 10000 ppm");
+  if (!(std::abs(o.offset_hz) <= 1000)) throw std::invalid_argument("offset out of range: use -1000 to 1000 Hz");
+  if (o.noise_db && !(*o.noise_db >= -20 && *o.noise_db <= 100))
+    throw std::invalid_argument("noise out of range: use an SNR of -20 to 100 dB");
+  for (double s : {o.start_seconds, o.phasing_seconds, o.stop_seconds, o.black_seconds})
+    if (!(s >= 0 && s <= 600)) throw std::invalid_argument("signal part out of range: 0 to 600 seconds");
+}
+
+GreyPicture ScaleToLine(const GreyPicture& picture, int ioc) {
+  GreyPicture out;
+  out.width = PixelsPerLine(ioc);
+  out.height = picture.height;
+  out.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
+  if (picture.width <= 0) return out;
+  const double scale = double(picture.width) / out.width;
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint8_t* src = &picture.pixels[std::size_t(y) * std::size_t(picture.width)];
+    for (int x = 0; x < out.width; ++x) {
+      const double a = x * scale, b = (x + 1) * scale;
+      double sum = 0;
+      for (int i = int(a); i < picture.width && i < b; ++i) sum += src[i] * (std::min<double>(b, i + 1) - std::max<double>(a, i));
+      out.pixels[std::size_t(y) * std::size_t(out.width) + std::size_t(x)] = std::uint8_t(std::lround(sum / scale));
+    }
+  }
+  return out;
+}
+
+double PictureStartSample(const EncoderOptions& o) {
+  const double seconds = o.start_seconds + PhasingLines(o) * 60.0 / o.lpm;
+  return seconds * o.sample_rate * (1 + o.ppm * 1e-6);
+}
+
+void Encode(const GreyPicture& source, const EncoderOptions& o, const std::function<void(std::span<const float>)>& sink) {
+  CheckEncoderOptions(o);
+  const GreyPicture picture = source.width == PixelsPerLine(o.ioc) ? source : ScaleToLine(source, o.ioc);
+  const double line = 60.0 / o.lpm;
+  const double phasing_end = o.start_seconds + PhasingLines(o) * line;
+  const double picture_end = phasing_end + picture.height * line;
+  const double stop_end = picture_end + o.stop_seconds;
+  const double end = stop_end + o.black_seconds;
+  // The recording clock: sample n was taken at n / (rate (1 + ppm)).
+  const double dt = 1.0 / (o.sample_rate * (1 + o.ppm * 1e-6));
+  const std::int64_t total = std::int64_t(std::ceil(end / dt));
+  const double start_hz = StartToneHz(o.ioc);
+  const double pulse_lum = o.pulse == PhasingPulse::White ? 1 : 0;
+
+  double amplitude = 0.5, sigma = 0;
+  if (o.noise_db) {
+    // Noise power in 3 kHz = signal power / SNR, spread evenly to half the rate.
+    const double k = std::sqrt(0.5 / std::pow(10, *o.noise_db / 10) * (o.sample_rate / 2) / kNoiseBandHz);
+    amplitude = std::min(0.5, 0.99 / (1 + 3.5 * k));
+    sigma = amplitude * k;
+  }
+  std::mt19937 random(o.seed);
+  std::normal_distribution<double> gauss(0, 1);
+
+  auto luminance = [&](double t) -> double {
+    if (t < o.start_seconds) return std::fmod(t * start_hz, 1.0) < 0.5 ? 0 : 1;
+    if (t < phasing_end) return std::fmod((t - o.start_seconds) / line, 1.0) < kPhasingPulseShare ? pulse_lum : 1 - pulse_lum;
+    if (t < picture_end) {
+      const double rows = (t - phasing_end) / line;
+      const int y = std::min(picture.height - 1, int(rows));
+      const int x = std::min(picture.width - 1, int((rows - y) * picture.width));
+      return picture.pixels[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)] / 255.0;
+    }
+    if (t < stop_end) return std::fmod((t - picture_end) * kStopHz, 1.0) < 0.5 ? 0 : 1;
+    return 0;
+  };
+
+  std::vector<float> block(4096);
+  double phase = 0;
+  for (std::int64_t n = 0; n < total;) {
+    const std::size_t count = std::size_t(std::min<std::int64_t>(std::int64_t(block.size()), total - n));
+    for (std::size_t i = 0; i < count; ++i, ++n) {
+      const double t = double(n) * dt;
+      const double hz = kBlackHz + luminance(t) * (kWhiteHz - kBlackHz) + o.offset_hz;
+      phase += 2 * std::numbers::pi * hz * dt;
+      if (phase > 2 * std::numbers::pi) phase -= 2 * std::numbers::pi;
+      double v = amplitude * std::sin(phase);
+      if (sigma > 0) v += sigma * gauss(random);
+      block[i] = float(std::clamp(v, -1.0, 1.0));
+    }
+    sink(std::span<const float>(block.data(), count));
+  }
+}
+
+std::vector<float> EncodeToSamples(const GreyPicture& picture, const EncoderOptions& options) {
+  std::vector<float> out;
+  Encode(picture, options, [&](std::span<const float> block) { out.insert(out.end(), block.begin(), block.end()); });
+  return out;
+}
+
+}  // namespace talvo::fax

@@ -1,0 +1,18 @@
+#include "fax/fax_signal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <numbers>
+
+namespace talvo::fax {
+
+int PixelsPerLine(int ioc) { return int(std::floor(ioc * std::numbers::pi)); }
+
+bool IsLineRate(int lpm) { return std::ranges::find(kLineRates, lpm) != std::end(kLineRates); }
+
+bool IsIoc(int ioc) { return std::ranges::find(kIocs, ioc) != std::end(kIocs); }
+
+double StartToneHz(int ioc) { return ioc == 288 ? kStartHzIoc288 : kStartHzIoc576; }
+
+}  // namespace talvo::fax

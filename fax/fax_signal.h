@@ -1,0 +1,35 @@
+// The radiofax signal's conventions: an FM audio subcarrier centred on
+// 1900 Hz, 1500 Hz black and 2300 Hz white, lines at a fixed rate, and the
+// start and stop signals that frame each chart.
+#pragma once
+
+namespace talvo::fax {
+
+inline constexpr double kCentreHz = 1900;
+inline constexpr double kDeviationHz = 400;  // black = centre - deviation, white = centre + deviation
+inline constexpr double kBlackHz = kCentreHz - kDeviationHz;
+inline constexpr double kWhiteHz = kCentreHz + kDeviationHz;
+
+// The start signal alternates black and white at a rate that names the index
+// of cooperation; the stop signal does the same at one rate for both.
+inline constexpr double kStartHzIoc576 = 300;
+inline constexpr double kStartHzIoc288 = 675;
+inline constexpr double kStopHz = 450;
+
+// The phasing pulse's share of a phasing line.
+inline constexpr double kPhasingPulseShare = 0.05;
+
+inline constexpr int kLineRates[] = {60, 90, 120, 240};  // lines per minute
+inline constexpr int kIocs[] = {288, 576};
+
+// Inputs below this rate cannot hold the 2300 Hz white tone with its sidebands.
+inline constexpr double kMinSampleRate = 8000;
+inline constexpr double kMaxSampleRate = 1'000'000;
+
+// A line of IOC x pi pixels, rounded down: 1809 for IOC 576, 904 for IOC 288.
+int PixelsPerLine(int ioc);
+bool IsLineRate(int lpm);
+bool IsIoc(int ioc);
+double StartToneHz(int ioc);
+
+}  // namespace talvo::fax

@@ -1,0 +1,82 @@
+// The sample chart sent through the encoder and back through the decoder,
+// clean and with the faults of real reception.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "fax/fax_signal.h"
+#include "tests/fax_test_support.h"
+
+namespace talvo::fax {
+namespace {
+
+using testing::Received;
+
+struct Case {
+  const char* name;
+  double noise_db;  // 0: clean
+  double offset_hz;
+  double ppm;
+  double min_correlation;
+  PhasingPulse pulse = PhasingPulse::White;
+};
+
+const Case kCases[] = {
+    {"Clean", 0, 0, 0, 0.99},
+    {"Mistuned50Hz", 0, 50, 0, 0.99},
+    {"MistunedMinus50Hz", 0, -50, 0, 0.99},
+    {"ClockPlus200ppm", 0, 0, 200, 0.99},
+    {"ClockMinus200ppm", 0, 0, -200, 0.99},
+    {"BlackPhasingPulse", 0, 0, 0, 0.99, PhasingPulse::Black},
+};
+
+class RoundTrip : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RoundTrip, ChartComesBackAsSent) {
+  const Case& c = GetParam();
+  constexpr int kRows = 240;
+  const GreyPicture sent = testing::SampleChartRows(430, kRows);
+  ASSERT_EQ(sent.height, kRows);
+  EncoderOptions encode;
+  encode.offset_hz = c.offset_hz;
+  encode.ppm = c.ppm;
+  if (c.noise_db != 0) encode.noise_db = c.noise_db;
+  encode.pulse = c.pulse;
+  const std::vector<float> signal = EncodeToSamples(sent, encode);
+
+  const std::vector<Received> images = testing::DecodeSamples(signal, DecoderOptions{.sample_rate = encode.sample_rate, .lpm = {}, .ioc = {}, .wait_for_start = true, .ppm = {}});
+  ASSERT_EQ(images.size(), 1u);
+  const Received& got = images[0];
+  EXPECT_EQ(got.end, ImageEnd::StopSignal);
+  EXPECT_TRUE(got.info.phased);
+  EXPECT_EQ(got.info.lpm, 120);
+  EXPECT_EQ(got.info.ioc, 576);
+  ASSERT_EQ(got.picture.width, 1809);
+  EXPECT_NEAR(got.picture.height, kRows, 1);
+
+  const GreyPicture reference = testing::ScaledReference(sent, 1809);
+  // The first row is the first row sent, give or take one.
+  const int row_shift = testing::BestRowShift(got.picture, reference);
+  EXPECT_LE(std::abs(row_shift), 1);
+  const double correlation = testing::Correlation(got.picture, reference, row_shift);
+  EXPECT_GE(correlation, c.min_correlation);
+
+  // Line starts within 2 pixels, at the top and at the bottom; the slant
+  // between them under a pixel.
+  const double top = testing::ColumnShift(got.picture, reference, 0, kRows / 4, row_shift);
+  const double bottom = testing::ColumnShift(got.picture, reference, kRows * 3 / 4, kRows - 2, row_shift);
+  EXPECT_LE(std::abs(top), 2.0);
+  EXPECT_LE(std::abs(bottom), 2.0);
+  EXPECT_LE(std::abs(bottom - top), 1.0);
+  // The clock error the phasing showed.
+  EXPECT_NEAR(got.info.ppm, c.ppm, 20);
+  std::printf("%s: correlation %.4f, rows %d (shift %d), columns %.2f .. %.2f, ppm %.1f\n", c.name, correlation,
+              got.picture.height, row_shift, top, bottom, got.info.ppm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fax, RoundTrip, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace talvo::fax
