@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "fax/fax_signal.h"
@@ -30,6 +31,8 @@ const Case kCases[] = {
     {"ClockMinus200ppm", 0, 0, -200, 0.99},
     {"BlackPhasingPulse", 0, 0, 0, 0.99, PhasingPulse::Black},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class RoundTrip : public ::testing::TestWithParam<Case> {};
 
