@@ -16,12 +16,21 @@
 
 namespace talvo {
 
+using ui::Attr;
 using ui::CloseWindow;
 using ui::FlushKeys;
+using ui::Frame;
 using ui::OpenWindow;
 using ui::PutText;
+using ui::Shadow;
+using ui::WindowSpec;
 
 namespace {
+
+constexpr WindowSpec kClosingBase{.row = 1, .col = 1, .height = 24, .width = 78,
+                                  .attr = Attr::Screen, .frame = Frame::Single};
+constexpr WindowSpec kClosingNotice{.row = 8, .col = 22, .height = 8, .width = 36,
+                                    .attr = Attr::Notice, .frame = Frame::Double, .shadow = Shadow::Right};
 
 enum MainMenuEntry : int16_t {
   kEsc = 0,
@@ -64,24 +73,21 @@ void MainMenuLoop(Program& p) {
   for (;;) {
     TitleBox(p);
 
-    std::vector<std::string> entries = {
-        "",
+    const std::vector<std::string> entries = {
         std::string("  General Display      "_cp),
         std::string("  Print Listings       "_cp),
         std::string("  Station Information  "_cp),
         std::string("  Sample Weather Maps  "_cp),
         std::string("  End Program          "_cp),
     };
-    std::string title(" ◄ MAIN MENU ► "_cp);
+    const std::string title(" ◄ MAIN MENU ► "_cp);
 
     FooterBar(p);
     MainMenuHints(p);
     FlushKeys(p);
     if (p.onMainMenuPass) p.onMainMenuPass();
 
-    int16_t pageSize = 5;
-    int16_t shadow = 0;
-    ui::POPLIST(p, title, pageSize, 5, entries, 15, 0, 15, 7, "0", shadow, p.MainChoice);
+    p.MainChoice = ui::ShowMenu(p, {.title = title, .entries = entries, .pageSize = 5});
 
     if (p.MainChoice == kEndProgram || p.MainChoice == kEsc) {
       ClosingScreen(p);
@@ -92,12 +98,12 @@ void MainMenuLoop(Program& p) {
 }
 
 void ClosingScreen(Program& p) {
-  OpenWindow(p, 1, 1, 24, 78, 120, 1, 0, 0);
-  OpenWindow(p, 8, 22, 8, 36, 120, 2, 2, 0);
-  PutText(p, 9, 25, "   ◄◄◄◄  END  PROGRAM  ►►►►   "_cp, 127);
-  PutText(p, 11, 24, " Thank you for using TALVO v1.2"_cp, 112);
-  PutText(p, 12, 24, " THE Weather Facsimile Database"_cp, 112);
-  PutText(p, 14, 24, "  " + p.CaptionLine.substr(0, 26) + ".   ", 127);
+  OpenWindow(p, kClosingBase);
+  OpenWindow(p, kClosingNotice);
+  PutText(p, 9, 25, "   ◄◄◄◄  END  PROGRAM  ►►►►   "_cp, Attr::Label);
+  PutText(p, 11, 24, " Thank you for using TALVO v1.2"_cp, Attr::Text);
+  PutText(p, 12, 24, " THE Weather Facsimile Database"_cp, Attr::Text);
+  PutText(p, 14, 24, "  " + p.CaptionLine.substr(0, 26) + ".   ", Attr::Label);
   ShowBannerBar(p);
 
   ui::PauseSeconds(p, 3);
@@ -106,7 +112,7 @@ void ClosingScreen(Program& p) {
   CloseWindow(p, -1);
 
   p.console.SetCursor(std::nullopt, std::nullopt, true);
-  p.console.SetColours(7, 0);
+  p.console.SetColours(ui::Colour::LightGrey, ui::Colour::Black);  // the shell's own colours
   p.console.ClearScreen();
   FlushKeys(p);  // the key that ended the wait goes nowhere
 }

@@ -8,25 +8,42 @@
 
 namespace talvo {
 
+using ui::Attr;
 using ui::CloseWindow;
+using ui::Frame;
 using ui::OpenWindow;
 using ui::PauseSeconds;
 using ui::PutText;
+using ui::Shadow;
+using ui::WindowSpec;
+using ui::kStandardPace;
+
+namespace {
+
+constexpr WindowSpec kTitleWindow{.row = 10, .col = 17, .height = 4, .width = 48,
+                                  .attr = Attr::Panel, .frame = Frame::Double,
+                                  .shadow = Shadow::Right, .speed = kStandardPace};
+constexpr WindowSpec kLoadingWindow{.row = 10, .col = 17, .height = 2, .width = 49,
+                                    .attr = Attr::Panel, .frame = Frame::Double, .shadow = Shadow::Right};
+constexpr WindowSpec kFinishedWindow{.row = 10, .col = 23, .height = 2, .width = 37,
+                                     .attr = Attr::Panel, .frame = Frame::Double, .shadow = Shadow::Right, .speed = 25};
+
+}  // namespace
 
 void OpeningScreens(Program& p) {
   BaseWindow(p);
 
-  OpenWindow(p, 10, 17, 4, 48, 127, 2, 2, -1);
-  PutText(p, 11, 19, "                 TALVO v1.2                 "_cp, 15);
-  PutText(p, 12, 19, p.CaptionLine, 15);
+  OpenWindow(p, kTitleWindow);
+  PutText(p, 11, 19, "                 TALVO v1.2                 "_cp, Attr::Title);
+  PutText(p, 12, 19, p.CaptionLine, Attr::Title);
   PauseSeconds(p, 2);
   CloseWindow(p, -1);
 
   ShowBannerBar(p);
 
-  OpenWindow(p, 10, 17, 2, 49, 127, 2, 2, 0);
-  PutText(p, 11, 19, " ONE MOMENT "_cp, 240);
-  PutText(p, 11, 31, "- Reading & Converting Data File "_cp, 120);
+  OpenWindow(p, kLoadingWindow);
+  PutText(p, 11, 19, " ONE MOMENT "_cp, Attr::Busy);
+  PutText(p, 11, 31, "- Reading & Converting Data File "_cp, Attr::Message);
 }
 
 void LoadedScreens(Program& p) {
@@ -34,9 +51,9 @@ void LoadedScreens(Program& p) {
   CloseWindow(p, -1);  // the loading window
   CloseWindow(p, -1);  // the banner bar
 
-  OpenWindow(p, 10, 23, 2, 37, 127, 2, 2, 25);
-  PutText(p, 11, 25, " FINISHED "_cp, 112);
-  PutText(p, 11, 35, "Reading Facsimile Data "_cp, 120);
+  OpenWindow(p, kFinishedWindow);
+  PutText(p, 11, 25, " FINISHED "_cp, Attr::Text);
+  PutText(p, 11, 35, "Reading Facsimile Data "_cp, Attr::Message);
 }
 
 void ClearingScreens(Program& p) {

@@ -18,11 +18,27 @@ namespace talvo {
 
 namespace {
 
+using ui::Attr;
+using ui::Frame;
 using ui::OpenWindow;
 using ui::PutText;
+using ui::Shadow;
+using ui::WindowSpec;
+using ui::kStandardPace;
 
 constexpr int16_t kGeneralDisplay = 1;
 constexpr int16_t kStationInformation = 3;
+constexpr WindowSpec kAbbreviationsWindow{.row = 5, .col = 15, .height = 15, .width = 53,
+                                          .attr = Attr::Panel, .frame = Frame::Double,
+                                          .shadow = Shadow::Right, .speed = kStandardPace};
+constexpr WindowSpec kCountryCodesWindow{.row = 4, .col = 3, .height = 17, .width = 75,
+                                         .attr = Attr::Panel, .frame = Frame::Double,
+                                         .shadow = Shadow::Right, .speed = kStandardPace};
+constexpr WindowSpec kHelpMenuWindow{.row = 9, .col = 25, .height = 7, .width = 33,
+                                     .attr = Attr::Panel, .frame = Frame::Double, .shadow = Shadow::Right};
+constexpr WindowSpec kHelpFrame{.row = 1, .col = 4, .height = 20, .width = 73,
+                                .attr = Attr::Panel, .frame = Frame::Double,
+                                .shadow = Shadow::Right, .speed = kStandardPace};
 
 constexpr int kHelpLineLength = 69;
 
@@ -57,30 +73,30 @@ std::string Padded(std::string_view text, std::size_t width) {
 void GeneralDisplayHelp(Program& p) {
   const std::string orderLine = std::string("in "_cp) + p.OrderName + std::string("order."_cp) +
                                 std::string(std::size_t(std::max(0, 60 - int(p.OrderName.size()))), ' ');
-  PutText(p, 4, 6, "This listing shows information about all Facsimile Weather stations  "_cp, 112);
-  PutText(p, 5, 6, orderLine, 112);
-  PutText(p, 6, 6, "A colon <:> in a record means that the data in that field is the same"_cp, 112);
-  PutText(p, 7, 6, "as in the preceding record, while a <-> means that the data in that  "_cp, 112);
-  PutText(p, 8, 6, Padded("field is NOT known."_cp, kHelpLineLength), 112);
+  PutText(p, 4, 6, "This listing shows information about all Facsimile Weather stations  "_cp, Attr::Text);
+  PutText(p, 5, 6, orderLine, Attr::Text);
+  PutText(p, 6, 6, "A colon <:> in a record means that the data in that field is the same"_cp, Attr::Text);
+  PutText(p, 7, 6, "as in the preceding record, while a <-> means that the data in that  "_cp, Attr::Text);
+  PutText(p, 8, 6, Padded("field is NOT known."_cp, kHelpLineLength), Attr::Text);
   if (p.SortOrder >= 1 && p.SortOrder <= int16_t(kColumnTexts.size())) {
     const ColumnTexts& columns = kColumnTexts[std::size_t(p.SortOrder - 1)];
-    PutText(p, 9, 6, columns.row9, 112);
-    PutText(p, 10, 6, columns.row10, 112);
+    PutText(p, 9, 6, columns.row9, Attr::Text);
+    PutText(p, 10, 6, columns.row10, Attr::Text);
   }
-  PutText(p, 11, 6, "Rpm = Drum speed (line scan per minute),  var = variable             "_cp, 112);
-  PutText(p, 12, 6, "IOC = Transmission module (Index Of Coöperation)                     "_cp, 112);
+  PutText(p, 11, 6, "Rpm = Drum speed (line scan per minute),  var = variable             "_cp, Attr::Text);
+  PutText(p, 12, 6, "IOC = Transmission module (Index Of Coöperation)                     "_cp, Attr::Text);
 }
 
 void StationInformationHelp(Program& p) {
-  PutText(p, 4, 6, "This listing shows information about one particular facsimile weather"_cp, 112);
-  PutText(p, 5, 6, "station.  Listed are the stations address and the transmission times "_cp, 112);
-  PutText(p, 6, 6, "(GMT/UTC) of weather analysis & prognosis which can be of use for    "_cp, 112);
-  PutText(p, 7, 6, "analysing the current weather situation or predicting the weather.   "_cp, 112);
-  PutText(p, 8, 6, "SFC ANAL    = Surface Analysis   -   SFC PROG    = Surface Prognosis "_cp, 112);
-  PutText(p, 9, 6, "500hPa ANAL = 500 hPa Analysis   -   500hPa PROG = 500 hPa Prognosis "_cp, 112);
-  PutText(p, 10, 6, "SST PROG    = Sea State Prognosis (Sea/Swell & Wave Height)          "_cp, 112);
-  PutText(p, 11, 6, "SAT PICT    = Satellite Picture  -   TROP WNG    = Tropical Warnings "_cp, 112);
-  PutText(p, 12, 6, "<F10> prints ALL known data about the LISTED station to the printer  "_cp, 112);
+  PutText(p, 4, 6, "This listing shows information about one particular facsimile weather"_cp, Attr::Text);
+  PutText(p, 5, 6, "station.  Listed are the stations address and the transmission times "_cp, Attr::Text);
+  PutText(p, 6, 6, "(GMT/UTC) of weather analysis & prognosis which can be of use for    "_cp, Attr::Text);
+  PutText(p, 7, 6, "analysing the current weather situation or predicting the weather.   "_cp, Attr::Text);
+  PutText(p, 8, 6, "SFC ANAL    = Surface Analysis   -   SFC PROG    = Surface Prognosis "_cp, Attr::Text);
+  PutText(p, 9, 6, "500hPa ANAL = 500 hPa Analysis   -   500hPa PROG = 500 hPa Prognosis "_cp, Attr::Text);
+  PutText(p, 10, 6, "SST PROG    = Sea State Prognosis (Sea/Swell & Wave Height)          "_cp, Attr::Text);
+  PutText(p, 11, 6, "SAT PICT    = Satellite Picture  -   TROP WNG    = Tropical Warnings "_cp, Attr::Text);
+  PutText(p, 12, 6, "<F10> prints ALL known data about the LISTED station to the printer  "_cp, Attr::Text);
 }
 
 // The text of the mode inside the frame ShowHelpFrame drew.
@@ -91,36 +107,36 @@ void GeneralHelp(Program& p) {
 
 void AbbreviationsWindow(Program& p) {
   ClearRows(p, 23, 23);
-  PutLine(p, 23, {{3, "      "_cp, 112},
-                  {9, "<Esc>"_cp, 127},
-                  {15, "= "_cp, 112},
-                  {17, "EXIT "_cp, 120},
-                  {22, "Help,"_cp, 112},
-                  {28, "<F2>"_cp, 127},
-                  {33, "= General Help,"_cp, 112},
-                  {49, "<F4>"_cp, 127},
-                  {54, "= ITU Country Codes  "_cp, 112}});
-  OpenWindow(p, 5, 15, 15, 53, 127, 2, 2, -1);
-  PutText(p, 6, 17, "STATION ABBREVIATIONS:"_cp, 127);
-  PutText(p, 7, 17, Rule(49), 112);
+  PutLine(p, 23, {{3, "      "_cp, Attr::Text},
+                  {9, "<Esc>"_cp, Attr::Key},
+                  {15, "= "_cp, Attr::Text},
+                  {17, "EXIT "_cp, Attr::Target},
+                  {22, "Help,"_cp, Attr::Text},
+                  {28, "<F2>"_cp, Attr::Key},
+                  {33, "= General Help,"_cp, Attr::Text},
+                  {49, "<F4>"_cp, Attr::Key},
+                  {54, "= ITU Country Codes  "_cp, Attr::Text}});
+  OpenWindow(p, kAbbreviationsWindow);
+  PutText(p, 6, 17, "STATION ABBREVIATIONS:"_cp, Attr::Label);
+  PutText(p, 7, 17, Rule(49), Attr::Text);
   for (std::size_t i = 0; i < p.AbbreviationTable.size(); ++i)
-    PutText(p, int16_t(8 + i), 17, p.AbbreviationTable[i], 112);
+    PutText(p, int16_t(8 + i), 17, p.AbbreviationTable[i], Attr::Text);
 }
 
 void CountryCodesWindow(Program& p) {
   ClearRows(p, 23, 23);
-  PutLine(p, 23, {{3, "    "_cp, 112},
-                  {7, "<Esc>"_cp, 127},
-                  {13, "= "_cp, 112},
-                  {15, "EXIT "_cp, 120},
-                  {20, "Help,"_cp, 112},
-                  {26, "<F2>"_cp, 127},
-                  {31, "= General Help,"_cp, 112},
-                  {47, "<F3>"_cp, 127},
-                  {52, "= Station Abbreviations"_cp, 112}});
-  OpenWindow(p, 4, 3, 17, 75, 127, 2, 2, -1);
-  PutText(p, 5, 6, "I(nternational) T(elecommunications) U(nion) COUNTRY (QTH) List:"_cp, 127);
-  PutText(p, 6, 6, Rule(70), 112);
+  PutLine(p, 23, {{3, "    "_cp, Attr::Text},
+                  {7, "<Esc>"_cp, Attr::Key},
+                  {13, "= "_cp, Attr::Text},
+                  {15, "EXIT "_cp, Attr::Target},
+                  {20, "Help,"_cp, Attr::Text},
+                  {26, "<F2>"_cp, Attr::Key},
+                  {31, "= General Help,"_cp, Attr::Text},
+                  {47, "<F3>"_cp, Attr::Key},
+                  {52, "= Station Abbreviations"_cp, Attr::Text}});
+  OpenWindow(p, kCountryCodesWindow);
+  PutText(p, 5, 6, "I(nternational) T(elecommunications) U(nion) COUNTRY (QTH) List:"_cp, Attr::Label);
+  PutText(p, 6, 6, Rule(70), Attr::Text);
 
   // Three columns of 13, the first two followed by a rule between columns.
   constexpr int kPerColumn = 13;
@@ -130,7 +146,7 @@ void CountryCodesWindow(Program& p) {
     const int16_t row = int16_t(7 + (entry - 1) % kPerColumn);
     const std::string text = column < 2 ? Padded(CountryList[std::size_t(entry)], 20) + columnRule
                                         : Padded(CountryList[std::size_t(entry)], 24);
-    PutText(p, row, int16_t(6 + 23 * column), text, 112);
+    PutText(p, row, int16_t(6 + 23 * column), text, Attr::Text);
   }
 }
 
@@ -155,7 +171,7 @@ void HelpLoop(Program& p) {
         CountryCodesWindow(p);
         break;
       default:  // Esc
-        PutText(p, 23, 3, std::string(76, ' '), 127);
+        PutText(p, 23, 3, std::string(76, ' '), Attr::Label);
         if (p.MainChoice == kStationInformation)
           StationHints(p);
         else
@@ -168,45 +184,45 @@ void HelpLoop(Program& p) {
 }  // namespace
 
 void HelpMenu(Program& p) {
-  OpenWindow(p, 9, 25, 7, 33, 127, 2, 2, 0);
+  OpenWindow(p, kHelpMenuWindow);
   PutText(p, 10, 27,
           p.MainChoice == kGeneralDisplay ? "◄ GENERAL DISPLAY HELP MENU ►"_cp : "  ◄ STATION INFO HELP MENU ►"_cp,
-          127);
-  PutText(p, 11, 27, Rule(29), 112);
-  PutText(p, 12, 27, "<F2> = General Help          "_cp, 112);
-  PutText(p, 13, 27, "<F3> = Station Abbreviations "_cp, 112);
-  PutText(p, 14, 27, "<F4> = ITU Country Codes     "_cp, 112);
+          Attr::Label);
+  PutText(p, 11, 27, Rule(29), Attr::Text);
+  PutText(p, 12, 27, "<F2> = General Help          "_cp, Attr::Text);
+  PutText(p, 13, 27, "<F3> = Station Abbreviations "_cp, Attr::Text);
+  PutText(p, 14, 27, "<F4> = ITU Country Codes     "_cp, Attr::Text);
 
-  PutLine(p, 23, {{3, "                              "_cp, 112},
-                  {33, "<Esc>"_cp, 127},
-                  {38, " = "_cp, 112},
-                  {41, "EXIT "_cp, 120},
-                  {46, "Help                             "_cp, 112}});
+  PutLine(p, 23, {{3, "                              "_cp, Attr::Text},
+                  {33, "<Esc>"_cp, Attr::Key},
+                  {38, " = "_cp, Attr::Text},
+                  {41, "EXIT "_cp, Attr::Target},
+                  {46, "Help                             "_cp, Attr::Text}});
   HelpLoop(p);
 }
 
 void ShowHelpFrame(Program& p) {
   ClearRows(p, 23, 23);
-  PutLine(p, 23, {{3, " "_cp, 112},
-                  {4, "<Esc>"_cp, 127},
-                  {10, "= "_cp, 112},
-                  {12, "EXIT "_cp, 120},
-                  {17, "Help,"_cp, 112},
-                  {23, "<F3>"_cp, 127},
-                  {28, "= Station Abbreviations,"_cp, 112},
-                  {53, "<F4>"_cp, 127},
-                  {58, "= ITU Country Codes  "_cp, 112}});
-  OpenWindow(p, 1, 4, 20, 73, 127, 2, 2, -1);
-  if (p.MainChoice == kGeneralDisplay) PutText(p, 2, 6, "GENERAL DISPLAY HELP:"_cp, 127);
-  if (p.MainChoice == kStationInformation) PutText(p, 2, 6, "STATION INFO HELP:"_cp, 127);
-  PutText(p, 3, 6, Rule(kHelpLineLength), 112);
-  PutText(p, 13, 6, Rule(kHelpLineLength), 112);
-  PutText(p, 14, 6, "Used keys: <Home>  =  Go to TOP of the listing (First 13 stations)   "_cp, 112);
-  PutText(p, 15, 6, "           <End>   =  Go to END of the listing (Last 13 stations)    "_cp, 112);
-  PutText(p, 16, 6, "           <PgDn>  =  Step DOWN one page (= 13 stations)             "_cp, 112);
-  PutText(p, 17, 6, "           <PgUp>  =  Go UP one page (= 13 stations)                 "_cp, 112);
-  PutText(p, 18, 6, "           <↓>     =  Step DOWN one record in the listing            "_cp, 112);
-  PutText(p, 19, 6, "           <↑>     =  Go UP one record in the listing                "_cp, 112);
+  PutLine(p, 23, {{3, " "_cp, Attr::Text},
+                  {4, "<Esc>"_cp, Attr::Key},
+                  {10, "= "_cp, Attr::Text},
+                  {12, "EXIT "_cp, Attr::Target},
+                  {17, "Help,"_cp, Attr::Text},
+                  {23, "<F3>"_cp, Attr::Key},
+                  {28, "= Station Abbreviations,"_cp, Attr::Text},
+                  {53, "<F4>"_cp, Attr::Key},
+                  {58, "= ITU Country Codes  "_cp, Attr::Text}});
+  OpenWindow(p, kHelpFrame);
+  if (p.MainChoice == kGeneralDisplay) PutText(p, 2, 6, "GENERAL DISPLAY HELP:"_cp, Attr::Label);
+  if (p.MainChoice == kStationInformation) PutText(p, 2, 6, "STATION INFO HELP:"_cp, Attr::Label);
+  PutText(p, 3, 6, Rule(kHelpLineLength), Attr::Text);
+  PutText(p, 13, 6, Rule(kHelpLineLength), Attr::Text);
+  PutText(p, 14, 6, "Used keys: <Home>  =  Go to TOP of the listing (First 13 stations)   "_cp, Attr::Text);
+  PutText(p, 15, 6, "           <End>   =  Go to END of the listing (Last 13 stations)    "_cp, Attr::Text);
+  PutText(p, 16, 6, "           <PgDn>  =  Step DOWN one page (= 13 stations)             "_cp, Attr::Text);
+  PutText(p, 17, 6, "           <PgUp>  =  Go UP one page (= 13 stations)                 "_cp, Attr::Text);
+  PutText(p, 18, 6, "           <↓>     =  Step DOWN one record in the listing            "_cp, Attr::Text);
+  PutText(p, 19, 6, "           <↑>     =  Go UP one record in the listing                "_cp, Attr::Text);
 }
 
 }  // namespace talvo

@@ -17,9 +17,13 @@ namespace talvo {
 
 namespace {
 
+using ui::Attr;
 using ui::CloseWindow;
+using ui::Frame;
 using ui::OpenWindow;
 using ui::PutText;
+using ui::Shadow;
+using ui::WindowSpec;
 
 constexpr int16_t kTopListingRow = 8;
 constexpr int16_t kBottomListingRow = 20;
@@ -27,6 +31,12 @@ constexpr int16_t kPageEntries = kBottomListingRow - kTopListingRow + 1;
 constexpr int16_t kFirstPageLastShown = kPageEntries;  // the first page is entries 1..13
 constexpr int kScreenWindows = 4;                      // the screen's windows, FooterBar included
 constexpr int16_t kStationInformation = 3;             // MainChoice of the Station Information mode
+constexpr WindowSpec kEdgeNotice{.row = 12, .col = 33, .height = 2, .width = 17,
+                                 .attr = Attr::Notice, .frame = Frame::Double, .shadow = Shadow::Right};
+constexpr WindowSpec kColumnHeadWindow{.row = 4, .col = 4, .height = 2, .width = 74,
+                                       .attr = Attr::Panel, .frame = Frame::Double};
+constexpr WindowSpec kListingWindow{.row = 7, .col = 4, .height = 15, .width = 74,
+                                    .attr = Attr::Panel, .frame = Frame::Double};
 
 // The browser's state while it runs.  Listing row r (8..20) shows entry
 // LastShown - 20 + r.
@@ -152,10 +162,20 @@ bool ActOnStationKey(Program& p, Browser& b) {
   return true;
 }
 
+// The title window of a listing, about a title of `length` characters.
+WindowSpec TitleWindow(int length) {
+  return {.row = 1,
+          .col = CenterColumn(39, length),
+          .height = 3,
+          .width = int16_t(length + 4),
+          .attr = Attr::Notice,
+          .frame = Frame::Single};
+}
+
 // The only sign of the first and the end page.
 void EdgeNotice(Program& p, const Browser& b) {
-  OpenWindow(p, 12, 33, 2, 17, 120, 2, 2, 0);
-  PutText(p, 13, 35, std::string(b.AtTop == 1 ? " TOP" : " END") + " Listing ", 15);
+  OpenWindow(p, kEdgeNotice);
+  PutText(p, 13, 35, std::string(b.AtTop == 1 ? " TOP" : " END") + " Listing ", Attr::Title);
   ui::PauseSeconds(p, 1);
   CloseWindow(p, 0);
 }
@@ -174,13 +194,13 @@ void ShowListingScreen(Program& p) {
 
   const std::string title = " Listing sorted by " + p.OrderName;
   const int length = int(title.size());
-  OpenWindow(p, 1, CenterColumn(39, length), 3, int16_t(length + 4), 120, 1, 0, 0);
-  PutText(p, 2, CenterColumn(41, length), title, 15);
+  OpenWindow(p, TitleWindow(length));
+  PutText(p, 2, CenterColumn(41, length), title, Attr::Title);
 
-  OpenWindow(p, 4, 4, 2, 74, 127, 2, 0, 0);
-  PutText(p, 5, 6, "Station                   │QTH │QRA   │QRG     │TX-time   │Pw │Rpm/IOC"_cp, 127);
+  OpenWindow(p, kColumnHeadWindow);
+  PutText(p, 5, 6, "Station                   │QTH │QRA   │QRG     │TX-time   │Pw │Rpm/IOC"_cp, Attr::Label);
 
-  OpenWindow(p, 7, 4, 15, 74, 127, 2, 0, 0);
+  OpenWindow(p, kListingWindow);
 
   FooterBar(p);
   ListingHints(p);
@@ -190,13 +210,13 @@ void ShowListingScreen(Program& p) {
 }
 
 void ListingHints(Program& p) {
-  PutLine(p, 23, {{3, "         Press "_cp, 112},
-                  {18, "<Space>"_cp, 127},
-                  {25, " to go back to the "_cp, 112},
-                  {44, "Main Menu "_cp, 120},
-                  {54, "or "_cp, 112},
-                  {57, "<F1>"_cp, 127},
-                  {61, " for Help         "_cp, 112}});
+  PutLine(p, 23, {{3, "         Press "_cp, Attr::Text},
+                  {18, "<Space>"_cp, Attr::Key},
+                  {25, " to go back to the "_cp, Attr::Text},
+                  {44, "Main Menu "_cp, Attr::Target},
+                  {54, "or "_cp, Attr::Text},
+                  {57, "<F1>"_cp, Attr::Key},
+                  {61, " for Help         "_cp, Attr::Text}});
 }
 
 // General Display (MainChoice 1) pages through the StationTable; Station
@@ -248,7 +268,7 @@ void DrawListingRow(Program& p, int16_t index, int16_t row) {
   line.append(Field(s, C::kTxTimeStart, C::kTxTimeLength)).append("│ "_cp);
   line.append(Field(s, C::kPwStart, C::kPwLength)).append("│"_cp);
   line.append(s.substr(s.size() >= 3 ? s.size() - 3 : 0)).append("    ");
-  PutText(p, row, 6, line, 112);
+  PutText(p, row, 6, line, Attr::Text);
 }
 
 }  // namespace talvo

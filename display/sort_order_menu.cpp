@@ -49,16 +49,12 @@ void PutTableInOrder(Program& p, const ListingOrder& order) {
 void SortOrderMenu(Program& p) {
   {
     const std::vector<std::string> entries = {
-        "",
         std::string(" Listing sorted by: FREQUENCY "_cp),
         std::string("          -         STATION   "_cp),
         std::string("          -         CALLSIGN  "_cp),
         std::string("          -         COUNTRY   "_cp),
     };
-    std::string title(" ◄ GENERAL DISPLAY MENU ► "_cp);
-    int16_t pageSize = 4;
-    int16_t shadow = 0;
-    ui::POPLIST(p, title, pageSize, 4, entries, 15, 0, 15, 7, "0", shadow, p.SortOrder);
+    p.SortOrder = ui::ShowMenu(p, {.title = " ◄ GENERAL DISPLAY MENU ► "_cp, .entries = entries, .pageSize = 4});
   }
   ClearRows(p, 7, 20);  // the list's box stays on the screen otherwise
   ui::CloseWindow(p, 0);  // the caller's key-hint window

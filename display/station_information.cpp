@@ -23,8 +23,12 @@ namespace talvo {
 
 namespace {
 
+using ui::Attr;
+using ui::Frame;
 using ui::OpenWindow;
 using ui::PutText;
+using ui::Shadow;
+using ui::WindowSpec;
 
 constexpr int16_t kStationInformationChoice = 3;  // MainChoice of this screen
 
@@ -52,6 +56,12 @@ constexpr int16_t kAddressFirstRow = 18;
 constexpr int16_t kAddressLastRow = 20;
 constexpr int16_t kAddressColumn = 13;
 constexpr int16_t kAddressWidth = 65;
+constexpr WindowSpec kStationWindow{.row = 1, .col = 2, .height = 16, .width = 29,
+                                    .attr = Attr::Panel, .frame = Frame::Double};
+constexpr WindowSpec kTransmissionsWindow{.row = 1, .col = 32, .height = 16, .width = 48,
+                                          .attr = Attr::Panel, .frame = Frame::Double};
+constexpr WindowSpec kAddressWindow{.row = 17, .col = 2, .height = 5, .width = 78,
+                                    .attr = Attr::Panel, .frame = Frame::Double};
 
 // Lines wrapped at blanks into at most `rows` rows; a text that needs more
 // ends its last row with "..." at a blank, so a cut never looks whole.
@@ -85,28 +95,35 @@ void ShowAddress(Program& p) {
 
   int16_t row = kAddressFirstRow;
   for (const std::string& line : WrappedInto(AddressText(p, p.CurrentStation), addressRows))
-    PutText(p, row++, kAddressColumn, line, 112);
+    PutText(p, row++, kAddressColumn, line, Attr::Text);
   row = int16_t(kAddressLastRow - int(sourceLines.size()) + 1);
-  for (const std::string& line : sourceLines) PutText(p, row++, kAddressColumn, line, 112);
+  for (const std::string& line : sourceLines) PutText(p, row++, kAddressColumn, line, Attr::Text);
 }
 
 // The window that stands for the schedule of a station that has none.
 struct NotesWindow {
   std::string_view marker;  // the whole of DetailTable line 2
-  int16_t row, column, height, width;
+  WindowSpec window;
   int16_t textRow, textColumn;
   std::vector<std::string_view> lines;
 };
 
+constexpr WindowSpec NotesAt(int16_t row, int16_t col, int16_t height, int16_t width) {
+  return {.row = row,
+          .col = col,
+          .height = height,
+          .width = width,
+          .attr = Attr::Panel,
+          .frame = Frame::Double,
+          .shadow = Shadow::Right};
+}
+
 // In the order they are tested.
 const std::array<NotesWindow, 5>& Notes() {
   static const std::array<NotesWindow, 5> notes = {{
-      {"#", 7, 51, 2, 21, 8, 53, {"NO DATA AVAILABLE"}},
+      {"#", NotesAt(7, 51, 2, 21), 8, 53, {"NO DATA AVAILABLE"}},
       {"&",
-       3,
-       34,
-       12,
-       42,
+       NotesAt(3, 34, 12, 42),
        4,
        36,
        {"Contents of this broadcast is dictated", "by the needs of the U.S. Air Force and",
@@ -115,46 +132,40 @@ const std::array<NotesWindow, 5>& Notes() {
         "system.                               ", "Broadcast provides, when operational a",
         "continuous broadcast of weather fax   ", "(USB) and alphanumeric data (LSB).    "}},
       {"*",
-       6,
-       48,
-       7,
-       29,
+       NotesAt(6, 48, 7, 29),
        7,
        50,
        {"Contents of this broadcast", "is dictated by the needs  ", "of the German Air Force,  ",
         "so a fixed schedule is    ", "currently NOT available.  "}},
       {"%",
-       6,
-       48,
-       7,
-       29,
+       NotesAt(6, 48, 7, 29),
        7,
        50,
        {"Contents of this broadcast", "is solely for aviation    ", "interest and is not listed",
         "here because NO surface   ", "data is transmitted.      "}},
-      {"!", 6, 53, 6, 18, 7, 55, {"Station is NOT", "transmitting  ", "any of the    ", "listed data.  "}},
+      {"!", NotesAt(6, 53, 6, 18), 7, 55, {"Station is NOT", "transmitting  ", "any of the    ", "listed data.  "}},
   }};
   return notes;
 }
 
 void OpenNotesWindow(Program& p, const NotesWindow& notes) {
-  OpenWindow(p, notes.row, notes.column, notes.height, notes.width, 127, 2, 2, 0);
+  OpenWindow(p, notes.window);
   int16_t row = notes.textRow;
-  for (std::string_view line : notes.lines) PutText(p, row++, notes.textColumn, line, 112);
+  for (std::string_view line : notes.lines) PutText(p, row++, notes.textColumn, line, Attr::Text);
 }
 
 void StationScreen(Program& p) {
-  OpenWindow(p, 1, 2, 16, 29, 127, 2, 0, 0);
-  PutText(p, 2, 4, "STATION", 127);
-  PutText(p, 2, 12, std::string(18, "─"_cp[0]), 112);
+  OpenWindow(p, kStationWindow);
+  PutText(p, 2, 4, "STATION", Attr::Label);
+  PutText(p, 2, 12, std::string(18, "─"_cp[0]), Attr::Text);
 
-  OpenWindow(p, 1, 32, 16, 48, 127, 2, 0, 0);
-  PutText(p, 2, kLabelColumn, std::string(30, "─"_cp[0]), 112);
-  PutText(p, 2, 65, "TRANSMISSIONS", 127);
-  for (const ScheduleRow& s : kScheduleRows) PutText(p, s.row, kLabelColumn, s.label, 127);
+  OpenWindow(p, kTransmissionsWindow);
+  PutText(p, 2, kLabelColumn, std::string(30, "─"_cp[0]), Attr::Text);
+  PutText(p, 2, 65, "TRANSMISSIONS", Attr::Label);
+  for (const ScheduleRow& s : kScheduleRows) PutText(p, s.row, kLabelColumn, s.label, Attr::Label);
 
-  OpenWindow(p, 17, 2, 5, 78, 127, 2, 0, 0);
-  PutText(p, 18, 4, "ADDRESS: ", 127);
+  OpenWindow(p, kAddressWindow);
+  PutText(p, 18, 4, "ADDRESS: ", Attr::Label);
 
   FooterBar(p);
   StationHints(p);
@@ -170,15 +181,16 @@ void StationInformation(Program& p) {
 
 void DrawStationRow(Program& p, int16_t index, int16_t row, int16_t highlightRow) {
   // A name over 25 characters ends the run: it cannot be filled up to 25.
-  PutText(p, int16_t(row - 5), 3, " " + PaddedStationName(p, index) + " ", row == highlightRow ? 15 : 112);
+  PutText(p, int16_t(row - 5), 3, " " + PaddedStationName(p, index) + " ",
+          row == highlightRow ? Attr::Highlight : Attr::Text);
 }
 
 bool ShowStationDetails(Program& p) {
   const auto& station = p.DetailTable[p.CurrentStation];
 
   for (int16_t row = kAddressFirstRow; row <= kAddressLastRow; ++row)
-    PutText(p, row, kAddressColumn, std::string(kAddressWidth, ' '), 127);
-  for (int16_t row = 3; row <= 15; ++row) PutText(p, row, 47, std::string(kScheduleWidth, ' '), 127);
+    PutText(p, row, kAddressColumn, std::string(kAddressWidth, ' '), Attr::Panel);
+  for (int16_t row = 3; row <= 15; ++row) PutText(p, row, 47, std::string(kScheduleWidth, ' '), Attr::Panel);
   ShowAddress(p);
 
   for (const NotesWindow& notes : Notes()) {
@@ -196,7 +208,7 @@ bool PrintHighlightedStation(Program& p) {
   // The key-hint line gives way to the program's title while the question is up.
   const std::string title = " TALVO v1.2 - " + p.CaptionLine;
   ClearRows(p, 23, 23);
-  PutText(p, 23, CenterColumn(41, int(title.size())), title, 127);
+  PutText(p, 23, CenterColumn(41, int(title.size())), title, Attr::Label);
 
   p.FromStationScreen = 1;
   p.PageCountText = " 1";
@@ -211,15 +223,15 @@ bool PrintHighlightedStation(Program& p) {
 
 void StationHints(Program& p) {
   ClearRows(p, 23, 23);
-  PutLine(p, 23, {{3, "  "_cp, 112},
-                  {5, "<Space>"_cp, 127},
-                  {13, "= Back to the"_cp, 112},
-                  {27, "Main Menu"_cp, 120},
-                  {36, ","_cp, 112},
-                  {38, "<F1>"_cp, 127},
-                  {43, "= Help,"_cp, 112},
-                  {51, "<F10>"_cp, 127},
-                  {57, "= Print station data  "_cp, 112}});
+  PutLine(p, 23, {{3, "  "_cp, Attr::Text},
+                  {5, "<Space>"_cp, Attr::Key},
+                  {13, "= Back to the"_cp, Attr::Text},
+                  {27, "Main Menu"_cp, Attr::Target},
+                  {36, ","_cp, Attr::Text},
+                  {38, "<F1>"_cp, Attr::Key},
+                  {43, "= Help,"_cp, Attr::Text},
+                  {51, "<F10>"_cp, Attr::Key},
+                  {57, "= Print station data  "_cp, Attr::Text}});
 }
 
 }  // namespace talvo

@@ -6,6 +6,7 @@
 #include "print/listings.h"
 #include "print/page_layout.h"
 #include "print/transmission_details.h"
+#include "screen/pieces.h"
 #include "ui/text_output.h"
 #include "ui/windows.h"
 
@@ -63,9 +64,9 @@ std::string AddressListPageCount(Program& p) {
 }
 
 void OpenAddressListWindow(Program& p) {
-  ui::OpenWindow(p, 11, 23, 2, 36, 127, 2, 2, 20);
-  ui::PutText(p, 12, 25, " PRINTING", 240);
-  ui::PutText(p, 12, 34, " Stations Address List ", 120);
+  ui::OpenWindow(p, ProgressWindow(11, 23, 36));
+  ui::PutText(p, 12, 25, " PRINTING", ui::Attr::Busy);
+  ui::PutText(p, 12, 34, " Stations Address List ", ui::Attr::Message);
 }
 
 void PrintAddressList(Program& p) {

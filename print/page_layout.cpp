@@ -96,7 +96,7 @@ std::string WithUnit(std::string line) {
 void WrapText(Program& p, const std::string& text, int16_t width, int16_t row, int16_t column) {
   ui::Console& console = p.console;
   console.SetCursor(row, column, false);
-  console.SetColours(0, 15);
+  console.SetColours(ui::Colour::Black, ui::Colour::White);
   p.WrapLineCount = 0;
 
   const WrapForm form = FormOf(p);
@@ -142,7 +142,7 @@ void WrapText(Program& p, const std::string& text, int16_t width, int16_t row, i
     s = next;
   } while (s <= n);
 
-  console.SetColours(15, 0);
+  console.SetColours(ui::Colour::White, ui::Colour::Black);
 }
 
 }  // namespace talvo

@@ -32,20 +32,16 @@ enum PrintMenuEntry : int16_t {
 
 void ShowPrintMenu(Program& p) {
   const std::vector<std::string> entries = {
-      "",
       "  Complete Sorted Listing     ",
       "  ITU Country (QTH) List      ",
       "  Stations Address List       ",
       "  Stations Transmission Info  ",
   };
-  std::string title(" ◄ PRINT MENU ► "_cp);
   ClearRows(p, 23, 23);
   SubMenuHints(p);
   ui::FlushKeys(p);
   ClearRows(p, 7, 20);
-  int16_t pageSize = 4;
-  int16_t shadow = 0;
-  ui::POPLIST(p, title, pageSize, 4, entries, 15, 0, 15, 7, "0", shadow, p.ListingKind);
+  p.ListingKind = ui::ShowMenu(p, {.title = " ◄ PRINT MENU ► "_cp, .entries = entries, .pageSize = 4});
   ClearRows(p, 7, 20);
   ClearRows(p, 23, 23);
   MainMenuHints(p);

@@ -10,21 +10,43 @@
 
 namespace talvo {
 
+using ui::Attr;
+using ui::Frame;
 using ui::PutText;
+using ui::Shadow;
+using ui::WindowSpec;
+
+namespace {
+
+constexpr WindowSpec kPrinterReadyDialog{.row = 9, .col = 15, .height = 7, .width = 51,
+                                         .attr = Attr::Dialog, .frame = Frame::Double, .shadow = Shadow::Right};
+
+}  // namespace
 
 void PrinterReadyDialog(Program& p) {
-  ui::OpenWindow(p, 9, 15, 7, 51, 120, 2, 2, 0);
-  PutLine(p, 10, {{18, "Make sure that your printer is", 120}, {49, "READY FOR USE;", 240}});
-  PutLine(p, 11, {{18, "then press the", 120}, {33, "SPACE BAR", 127}, {43, "to continue printing", 120}});
+  ui::OpenWindow(p, kPrinterReadyDialog);
+  PutLine(p, 10, {{18, "Make sure that your printer is", Attr::Message}, {49, "READY FOR USE;", Attr::Alert}});
+  PutLine(p, 11,
+          {{18, "then press the", Attr::Message},
+           {33, "SPACE BAR", Attr::Key},
+           {43, "to continue printing", Attr::Message}});
   // F10 is how the Station Information screen starts its printout; from
   // there Esc goes back to that screen, not to the main menu.
   if (p.LastKey == ui::kKeyF10)
     PutLine(p, 12,
-            {{18, "or press", 120}, {27, "<Esc>", 127}, {33, "to", 120}, {36, "EXIT", 112}, {41, "printing..............", 120}});
+            {{18, "or press", Attr::Message},
+             {27, "<Esc>", Attr::Key},
+             {33, "to", Attr::Message},
+             {36, "EXIT", Attr::MessageTarget},
+             {41, "printing..............", Attr::Message}});
   else
-    PutLine(p, 12, {{18, "or press", 120}, {27, "<Esc>", 127}, {33, "to go back to the", 120}, {51, "Main Menu...", 112}});
-  PutText(p, 14, 19, " Number of pages that will be printed : ", 112);
-  PutText(p, 14, 59, p.PageCountText, 127);
+    PutLine(p, 12,
+            {{18, "or press", Attr::Message},
+             {27, "<Esc>", Attr::Key},
+             {33, "to go back to the", Attr::Message},
+             {51, "Main Menu...", Attr::MessageTarget}});
+  PutText(p, 14, 19, " Number of pages that will be printed : ", Attr::Text);
+  PutText(p, 14, 59, p.PageCountText, Attr::Label);
 
   ui::FlushKeys(p);
   ui::WaitKey(p);
@@ -60,9 +82,9 @@ void OpenPrintingWindow(Program& p, PrintingForm form) {
       l = {7, 49, 26, 51, 60, " Station Info "};
       break;
   }
-  ui::OpenWindow(p, l.row, l.column, 2, l.width, 127, 2, 2, 20);
-  PutText(p, int16_t(l.row + 1), l.printingColumn, " PRINTING", 240);
-  PutText(p, int16_t(l.row + 1), l.labelColumn, l.label, 120);
+  ui::OpenWindow(p, ProgressWindow(l.row, l.column, l.width));
+  PutText(p, int16_t(l.row + 1), l.printingColumn, " PRINTING", Attr::Busy);
+  PutText(p, int16_t(l.row + 1), l.labelColumn, l.label, Attr::Message);
 }
 
 }  // namespace talvo

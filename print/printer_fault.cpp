@@ -19,26 +19,36 @@ constexpr int16_t kMiddleRow = 12;
 
 struct FaultLine {
   std::string text;  // code page 437
-  int16_t attribute;
+  ui::Attr attribute;
 };
+
+ui::WindowSpec FaultWindow(int16_t top, int16_t height) {
+  return {.row = top,
+          .col = kWindowColumn,
+          .height = height,
+          .width = kWindowWidth,
+          .attr = ui::Attr::Dialog,
+          .frame = ui::Frame::Double,
+          .shadow = ui::Shadow::Right};
+}
 
 std::vector<FaultLine> FaultLines(const ui::PrintoutResult& result) {
   std::vector<FaultLine> lines;
   auto add = [&](const std::string& utf8) {
     for (std::string& line : FaultTextLines(cp437::FromUtf8(utf8), kTextWidth, kMostLinesOfAText))
-      lines.push_back({std::move(line), 120});
+      lines.push_back({std::move(line), ui::Attr::Message});
   };
-  lines.push_back({"The printout did not reach the printer:", 127});
+  lines.push_back({"The printout did not reach the printer:", ui::Attr::Label});
   add(result.failure);
-  lines.push_back({"", 120});
+  lines.push_back({"", ui::Attr::Message});
   if (result.savedTo.empty()) {
-    lines.push_back({"It could NOT be saved instead:", 127});
+    lines.push_back({"It could NOT be saved instead:", ui::Attr::Label});
     add(result.saveFailure);
   } else {
-    lines.push_back({"It has been saved instead in", 127});
+    lines.push_back({"It has been saved instead in", ui::Attr::Label});
     add(result.savedTo);
   }
-  lines.push_back({"", 120});
+  lines.push_back({"", ui::Attr::Message});
   return lines;
 }
 
@@ -70,10 +80,13 @@ void ShowPrinterFault(Program& p, const ui::PrintoutResult& result) {
   const std::vector<FaultLine> lines = FaultLines(result);
   const int16_t height = int16_t(lines.size() + 3);  // the frame and the key line
   const int16_t top = int16_t(kMiddleRow - height / 2);
-  ui::OpenWindow(p, top, kWindowColumn, height, kWindowWidth, 120, 2, 2, 0);
+  ui::OpenWindow(p, FaultWindow(top, height));
   int16_t row = int16_t(top + 1);
   for (const FaultLine& line : lines) ui::PutText(p, row++, kTextColumn, line.text, line.attribute);
-  PutLine(p, row, {{kTextColumn, "Press", 120}, {18, "ANY KEY", 127}, {26, "to continue...", 120}});
+  PutLine(p, row,
+          {{kTextColumn, "Press", ui::Attr::Message},
+           {18, "ANY KEY", ui::Attr::Key},
+           {26, "to continue...", ui::Attr::Message}});
 
   // A key typed while it printed must not close the window unread.
   ui::FlushKeys(p);

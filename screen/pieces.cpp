@@ -9,8 +9,35 @@
 
 namespace talvo {
 
+using ui::Attr;
+using ui::Frame;
 using ui::OpenWindow;
 using ui::PutText;
+using ui::Shadow;
+using ui::WindowSpec;
+
+namespace {
+
+constexpr WindowSpec kBaseWindow{
+    .row = 1, .col = 1, .height = 24, .width = 78, .attr = Attr::Screen, .frame = Frame::Single, .speed = 20};
+constexpr WindowSpec kBannerBar{.row = 22,
+                                .col = 2,
+                                .height = 3,
+                                .width = 78,
+                                .attr = Attr::Screen,
+                                .frame = Frame::Single,
+                                .shadow = Shadow::Left};
+constexpr WindowSpec kTitleBox{.row = 2,
+                               .col = 18,
+                               .height = 2,
+                               .width = 45,
+                               .attr = Attr::Panel,
+                               .frame = Frame::Double,
+                               .shadow = Shadow::Right};
+constexpr WindowSpec kFooterBar{
+    .row = 22, .col = 1, .height = 2, .width = 78, .attr = Attr::Screen, .frame = Frame::Double};
+
+}  // namespace
 
 int16_t CenterColumn(int centre, int length) {
   return int16_t(std::nearbyint(centre - length / 2.0));  // default rounding: a half to the even
@@ -18,47 +45,47 @@ int16_t CenterColumn(int centre, int length) {
 
 void ClearRows(Program& p, int first, int last) {
   static const std::string blanks(76, ' ');
-  for (int row = first; row <= last; ++row) PutText(p, int16_t(row), 3, blanks, 112);
+  for (int row = first; row <= last; ++row) PutText(p, int16_t(row), 3, blanks, Attr::Text);
 }
 
-void BaseWindow(Program& p) { OpenWindow(p, 1, 1, 24, 78, 120, 1, 0, 20); }
+void BaseWindow(Program& p) { OpenWindow(p, kBaseWindow); }
 
 void ShowBannerBar(Program& p) {
-  OpenWindow(p, 22, 2, 3, 78, 120, 1, 1, 0);
-  PutText(p, 23, CenterColumn(41, int(p.BannerLine.size())), " " + p.BannerLine + " ", 127);
+  OpenWindow(p, kBannerBar);
+  PutText(p, 23, CenterColumn(41, int(p.BannerLine.size())), " " + p.BannerLine + " ", Attr::Label);
 }
 
 void TitleBox(Program& p) {
-  OpenWindow(p, 2, 18, 2, 45, 127, 2, 2, 0);
-  PutText(p, 3, 20, " TALVO v1.2 - Facsimile Weather Stations "_cp, 15);
+  OpenWindow(p, kTitleBox);
+  PutText(p, 3, 20, " TALVO v1.2 - Facsimile Weather Stations "_cp, Attr::Title);
 }
 
-void FooterBar(Program& p) { OpenWindow(p, 22, 1, 2, 78, 120, 2, 0, 0); }
+void FooterBar(Program& p) { OpenWindow(p, kFooterBar); }
 
 void PutLine(Program& p, int16_t row, std::initializer_list<TextPiece> pieces) {
   for (const TextPiece& piece : pieces) PutText(p, row, piece.column, piece.text, piece.attribute);
 }
 
 void MainMenuHints(Program& p) {
-  PutLine(p, 23, {{19, "Use"_cp, 112},
-                  {23, "↑"_cp, 127},
-                  {25, "and"_cp, 112},
-                  {29, "↓"_cp, 127},
-                  {31, "keys to select and press"_cp, 112},
-                  {56, "<Enter>"_cp, 127}});
+  PutLine(p, 23, {{19, "Use"_cp, Attr::Text},
+                  {23, "↑"_cp, Attr::Key},
+                  {25, "and"_cp, Attr::Text},
+                  {29, "↓"_cp, Attr::Key},
+                  {31, "keys to select and press"_cp, Attr::Text},
+                  {56, "<Enter>"_cp, Attr::Key}});
 }
 
 void SubMenuHints(Program& p) {
-  PutLine(p, 23, {{4, "Use"_cp, 112},
-                  {8, "↑"_cp, 127},
-                  {10, "&"_cp, 112},
-                  {12, "↓"_cp, 127},
-                  {14, "keys to select and press"_cp, 112},
-                  {39, "<Enter>"_cp, 127},
-                  {47, "or press"_cp, 112},
-                  {56, "<Esc>"_cp, 127},
-                  {62, "for the"_cp, 112},
-                  {70, "Main Menu"_cp, 120}});
+  PutLine(p, 23, {{4, "Use"_cp, Attr::Text},
+                  {8, "↑"_cp, Attr::Key},
+                  {10, "&"_cp, Attr::Text},
+                  {12, "↓"_cp, Attr::Key},
+                  {14, "keys to select and press"_cp, Attr::Text},
+                  {39, "<Enter>"_cp, Attr::Key},
+                  {47, "or press"_cp, Attr::Text},
+                  {56, "<Esc>"_cp, Attr::Key},
+                  {62, "for the"_cp, Attr::Text},
+                  {70, "Main Menu"_cp, Attr::Target}});
 }
 
 }  // namespace talvo

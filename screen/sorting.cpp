@@ -13,13 +13,13 @@ namespace {
 
 void OpenProgressWindow(Program& p) {
   const int a = int(p.OrderName.size()) + 27;
-  ui::OpenWindow(p, 11, CenterColumn(41, a), 2, int16_t(a), 127, 2, 2, 20);
-  ui::PutText(p, 12, CenterColumn(43, a), " SORTING", 240);
+  ui::OpenWindow(p, ProgressWindow(11, CenterColumn(41, a), int16_t(a)));
+  ui::PutText(p, 12, CenterColumn(43, a), " SORTING", ui::Attr::Busy);
   int textWidth = a;
   if (p.SortOrder == 3) textWidth += 1;
   // With the station order's name this puts the text right after " SORTING" too.
   if (p.SortOrder == 2 || p.SortOrder == 4 || p.ListingKind == 2) textWidth += 2;
-  ui::PutText(p, 12, CenterColumn(52, textWidth), " data in " + p.OrderName + "order ", 120);
+  ui::PutText(p, 12, CenterColumn(52, textWidth), " data in " + p.OrderName + "order ", ui::Attr::Message);
 }
 
 }  // namespace
