@@ -42,11 +42,6 @@ std::string AddressText(const StationData& p, int station);
 // Whether DetailTable station k has a known address.
 bool StationAddressKnown(const StationData& p, int station);
 
-// Lines of at most width characters broken at blanks, as WrapText breaks
-// them: blanks at a break are dropped, a longer word is cut after width
-// characters.  An empty text is one empty line.
-std::vector<std::string> WrapAtBlanks(std::string_view text, int width);
-
 // The address's postal lines: the text split at each "; ".
 std::vector<std::string> PostalLines(std::string_view address);
 

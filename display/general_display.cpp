@@ -1,7 +1,7 @@
 #include "display/general_display.h"
 
 #include "display/listing_browser.h"
-#include "display/sort_order_menu.h"
+#include "screen/sort_order_menu.h"
 #include "ui/windows.h"
 
 namespace talvo {

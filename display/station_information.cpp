@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "screen/pieces.h"
+#include "screen/wrap_text.h"
 #include "data/address_file.h"
 #include "data/tables.h"
 #include "display/listing_browser.h"
-#include "print/page_layout.h"
 #include "print/printer_dialog.h"
 #include "print/printer_fault.h"
 #include "print/transmission_details.h"
+#include "ui/line_breaks.h"
 #include "ui/cp437.h"
 #include "ui/keyboard.h"
 #include "ui/text_output.h"
@@ -66,7 +67,7 @@ constexpr WindowSpec kAddressWindow{.row = 17, .col = 2, .height = 5, .width = 7
 // Lines wrapped at blanks into at most `rows` rows; a text that needs more
 // ends its last row with "..." at a blank, so a cut never looks whole.
 std::vector<std::string> WrappedInto(std::string_view text, int rows) {
-  std::vector<std::string> lines = WrapAtBlanks(text, kAddressWidth);
+  std::vector<std::string> lines = ui::WrapAtBlanks(text, kAddressWidth);
   if (int(lines.size()) <= rows) return lines;
   if (rows <= 0) return {};
   lines.resize(std::size_t(rows));
@@ -87,7 +88,7 @@ std::vector<std::string> WrappedInto(std::string_view text, int rows) {
 void ShowAddress(Program& p) {
   constexpr int kRows = kAddressLastRow - kAddressFirstRow + 1;
   const std::string& source = p.DetailTable[p.CurrentStation][9];
-  const std::vector<std::string> address = WrapAtBlanks(AddressText(p, p.CurrentStation), kAddressWidth);
+  const std::vector<std::string> address = ui::WrapAtBlanks(AddressText(p, p.CurrentStation), kAddressWidth);
   std::vector<std::string> sourceLines;
   if (!source.empty())
     sourceLines = WrappedInto("Source: " + source, std::max(1, kRows - int(address.size())));
@@ -200,7 +201,7 @@ bool ShowStationDetails(Program& p) {
     }
   }
   for (std::size_t i = 0; i < kScheduleRows.size(); ++i)
-    WrapText(p, station[2 + i], kScheduleWidth, kScheduleRows[i].row, kScheduleColumn);
+    WrapTextOnScreen(p, station[2 + i], kScheduleWidth, kScheduleRows[i].row, kScheduleColumn);
   return false;
 }
 
@@ -219,19 +220,6 @@ bool PrintHighlightedStation(Program& p) {
   PrintStationData(p);
   FinishPrintout(p);
   return true;
-}
-
-void StationHints(Program& p) {
-  ClearRows(p, 23, 23);
-  PutLine(p, 23, {{3, "  "_cp, Attr::Text},
-                  {5, "<Space>"_cp, Attr::Key},
-                  {13, "= Back to the"_cp, Attr::Text},
-                  {27, "Main Menu"_cp, Attr::Target},
-                  {36, ","_cp, Attr::Text},
-                  {38, "<F1>"_cp, Attr::Key},
-                  {43, "= Help,"_cp, Attr::Text},
-                  {51, "<F10>"_cp, Attr::Key},
-                  {57, "= Print station data  "_cp, Attr::Text}});
 }
 
 }  // namespace talvo

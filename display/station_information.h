@@ -27,7 +27,4 @@ bool ShowStationDetails(Program& p);
 // then left open for the browser to close as it leaves.
 bool PrintHighlightedStation(Program& p);
 
-// The Station Information key-hint line on row 23.
-void StationHints(Program& p);
-
 }  // namespace talvo

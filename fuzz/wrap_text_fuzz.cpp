@@ -1,9 +1,10 @@
-// WrapText on arbitrary texts and widths, on the screen and on paper in both
-// printed forms: every line it writes is at most the width long.
+// The wrapped texts on arbitrary texts and widths, on the screen and on paper
+// in both printed forms: every line it writes is at most the width long.
 #include <cstdlib>
 
 #include "fuzz/fuzz_support.h"
 #include "print/page_layout.h"
+#include "screen/wrap_text.h"
 
 using namespace talvo;
 
@@ -16,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto p = fuzz::MemoryProgram(TableSizes{8, 2});
   // The screen form, the frequency lines of the transmission listing, paper.
   p->ListingKind = form == 1 ? 4 : form == 2 ? 3 : 0;
-  WrapText(*p, text, width, row, column);
+  if (form == 0)
+    WrapTextOnScreen(*p, text, width, row, column);
+  else
+    WrapText(*p, text, width);
   const auto& printer = p->ConsoleAs<ui::MemoryConsole>().printer;
   if (p->WrapLineCount < 1) std::abort();
   if (form != 0 && width > 0 && text.find_first_of("\r\n") == std::string::npos) {

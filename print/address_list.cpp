@@ -7,6 +7,7 @@
 #include "print/page_layout.h"
 #include "print/transmission_details.h"
 #include "screen/pieces.h"
+#include "ui/line_breaks.h"
 #include "ui/text_output.h"
 #include "ui/windows.h"
 
@@ -32,7 +33,7 @@ Block BlockOf(Program& p, int station) {
   const std::string address = AddressText(p, station);
   b.texts = StationAddressKnown(p, station) ? PostalLines(address) : std::vector<std::string>{address};
   b.lines = 2;
-  for (const std::string& text : b.texts) b.lines += int(WrapAtBlanks(text, kTextWidth).size());
+  for (const std::string& text : b.texts) b.lines += int(ui::WrapAtBlanks(text, kTextWidth).size());
   return b;
 }
 
@@ -79,7 +80,7 @@ void PrintAddressList(Program& p) {
       p.PageLine = 0;
     }
     PrintLine(p, block.title);
-    for (const std::string& text : block.texts) WrapText(p, text, kTextWidth, 1, 1);
+    for (const std::string& text : block.texts) WrapText(p, text, kTextWidth);
     PrintLine(p, "");
     p.PageLine = int16_t(p.PageLine + block.lines);
   }

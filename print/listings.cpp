@@ -87,7 +87,7 @@ void PrintFrequencies(Program& p, const std::string& frequencyList) {
     PrintLine(p, "   Frequencies:         " + frequencyList.substr(0, frequencyList.size() - 2) + " kHz");
     ++p.PageLine;
   } else {
-    WrapText(p, frequencyList, 50, 1, 1);
+    WrapText(p, frequencyList, 50);
     p.PageLine += 2;
   }
 }

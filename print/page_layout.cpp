@@ -1,8 +1,10 @@
 #include "print/page_layout.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "data/tables.h"
+#include "ui/line_breaks.h"
 
 namespace talvo {
 
@@ -75,14 +77,6 @@ void PageBreak(Program& p) {
 
 namespace {
 
-enum class WrapForm { Paper, Frequencies, Screen };
-
-WrapForm FormOf(const Program& p) {
-  if (p.ListingKind == 3 || p.PrintOneStation == 1) return WrapForm::Paper;
-  if (p.ListingKind == 4) return WrapForm::Frequencies;
-  return WrapForm::Screen;
-}
-
 // The last frequency line ends with its last frequency and the unit instead
 // of the ", " that follows every frequency.
 std::string WithUnit(std::string line) {
@@ -93,56 +87,22 @@ std::string WithUnit(std::string line) {
 
 }  // namespace
 
-void WrapText(Program& p, const std::string& text, int16_t width, int16_t row, int16_t column) {
-  ui::Console& console = p.console;
-  console.SetCursor(row, column, false);
-  console.SetColours(ui::Colour::Black, ui::Colour::White);
+void WrapText(Program& p, const std::string& text, int16_t width) {
+  // The transmission listing's frequencies go under their label; any other
+  // text is indented by the margin.
+  const bool frequencies = p.ListingKind == 4 && p.PrintOneStation != 1;
+  const std::vector<std::string> lines = ui::WrapAtBlanks(text, width);
   p.WrapLineCount = 0;
-
-  const WrapForm form = FormOf(p);
-  const int n = int(text.size());
-  // A width below 1 could never move past a word: the text goes one character a line.
-  width = std::max<int16_t>(width, 1);
-  const auto at = [&text](int position) { return text[std::size_t(position - 1)]; };
-  int s = 1;
-  do {
-    // The break position and where the next line starts.
-    int breakAt, next;
-    if (n + 1 <= s + width) {
-      breakAt = n + 1;
-      next = breakAt + 1;
-    } else {
-      breakAt = s + width;
-      while (breakAt >= s && at(breakAt) != ' ') --breakAt;
-      if (breakAt >= s) {
-        next = breakAt + 1;
-      } else {  // one word longer than the width: cut it
-        breakAt = s + width;
-        next = breakAt;
-      }
-    }
-    while (next <= n && at(next) == ' ') ++next;
-    std::string line = text.substr(std::size_t(s - 1), std::size_t(breakAt - s));
-    const bool last = next > n;
-
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     ++p.WrapLineCount;
-    console.SetCursor(std::nullopt, column);
-    switch (form) {
-      case WrapForm::Paper:
-        PrintLine(p, "   " + line);
-        break;
-      case WrapForm::Frequencies:
-        if (last) line = WithUnit(line);
-        PrintLine(p, (p.WrapLineCount == 1 ? "   Frequencies:         " : Blanks(24)) + line);
-        break;
-      case WrapForm::Screen:
-        console.WriteAtCursor(line, true);
-        break;
-    }
-    s = next;
-  } while (s <= n);
-
-  console.SetColours(ui::Colour::White, ui::Colour::Black);
+    if (!frequencies)
+      PrintLine(p, "   " + lines[i]);
+    else
+      PrintLine(p, (i == 0 ? "   Frequencies:         " : Blanks(24)) + (i + 1 == lines.size() ? WithUnit(lines[i]) : lines[i]));
+  }
+  // The console is left as the screen's wrapped text leaves it.
+  p.console.SetCursor(std::nullopt, std::nullopt, false);
+  p.console.SetColours(ui::Colour::White, ui::Colour::Black);
 }
 
 }  // namespace talvo

@@ -1,5 +1,5 @@
 // What every printout shares: page headers, page breaks and the wrapping of
-// long texts (on paper, or on the Station Information screen).
+// long texts on paper.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +17,12 @@ void PrintPageHeader(Program& p);
 // Ends the page (form feed) and prints the next page's header.
 void PageBreak(Program& p);
 
-// Writes text in lines of at most width characters, broken at blanks: on the
-// printer or the screen as ListingKind and PrintOneStation say.  Leaves the
-// number of lines in WrapLineCount.  A word longer than width is cut after
-// width characters and goes on in the next line.
-void WrapText(Program& p, const std::string& text, int16_t width, int16_t row, int16_t column);
+// Prints text in lines of at most width characters broken at blanks
+// (ui/line_breaks.h): the transmission listing's frequencies (ListingKind 4)
+// under their label, ending in the unit, any other text after the margin.
+// Leaves the number of lines in WrapLineCount; the station screen's texts go
+// through WrapTextOnScreen (screen/wrap_text.h) instead.
+void WrapText(Program& p, const std::string& text, int16_t width);
 
 // One printed line with its line end; an empty text is an empty line.
 void PrintLine(Program& p, std::string_view text);

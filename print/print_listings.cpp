@@ -4,9 +4,7 @@
 #include <vector>
 
 #include "screen/pieces.h"
-#include "screen/sorting.h"
-#include "data/sort.h"
-#include "display/sort_order_menu.h"
+#include "screen/sort_order_menu.h"
 #include "print/address_list.h"
 #include "print/listings.h"
 #include "print/page_count.h"
@@ -59,18 +57,6 @@ bool AskAndPrint(Program& p, const char* pageCount, PrintingForm form, void (*pr
   return false;
 }
 
-void PutTableInCountryOrder(Program& p) {
-  if (p.SortedByCountry != 1) {
-    p.SortKeys = {26, 3, 1, 25};
-    p.OrderName = "COUNTRY (QTH) ";
-    SortStationTable(p);
-  }
-  p.SortedByCountry = 1;
-  p.SortedByFrequency = 0;
-  p.SortedByStation = 0;
-  p.SortedByCallsign = 0;
-}
-
 }  // namespace
 
 void PrintListings(Program& p) {
@@ -90,7 +76,7 @@ void PrintListings(Program& p) {
     case kCountryList:
       ui::CloseWindow(p, 0);  // the FooterBar
       ClearRows(p, 23, 23);
-      PutTableInCountryOrder(p);
+      PutTableInOrder(p, 4);  // the country order
       answeredEsc = AskAndPrint(p, " 3", PrintingForm::CountryList, PrintCountryList);
       break;
     case kAddressList:

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "screen/pieces.h"
-#include "display/station_information.h"
 #include "ui/keyboard.h"
 #include "ui/text_output.h"
 #include "ui/windows.h"

@@ -116,9 +116,9 @@ void PrintSchedule(Program& p, const std::array<std::string, kDetailLines + 1>& 
 // The address and, when the data name it, the source of the station's data;
 // on paper beyond the page's counted lines.
 void PrintAddressArea(Program& p) {
-  WrapText(p, "ADDRESS: " + AddressText(p, p.CurrentStation), kAddressWidth, 1, 1);
+  WrapText(p, "ADDRESS: " + AddressText(p, p.CurrentStation), kAddressWidth);
   const std::string& source = p.DetailTable[p.CurrentStation][9];
-  if (!source.empty()) WrapText(p, "SOURCE:  " + source, kAddressWidth, 1, 1);
+  if (!source.empty()) WrapText(p, "SOURCE:  " + source, kAddressWidth);
 }
 
 void PrintStationTail(Program& p, const LastStationLine& last) {

@@ -88,4 +88,17 @@ void SubMenuHints(Program& p) {
                   {70, "Main Menu"_cp, Attr::Target}});
 }
 
+void StationHints(Program& p) {
+  ClearRows(p, 23, 23);
+  PutLine(p, 23, {{3, "  "_cp, Attr::Text},
+                  {5, "<Space>"_cp, Attr::Key},
+                  {13, "= Back to the"_cp, Attr::Text},
+                  {27, "Main Menu"_cp, Attr::Target},
+                  {36, ","_cp, Attr::Text},
+                  {38, "<F1>"_cp, Attr::Key},
+                  {43, "= Help,"_cp, Attr::Text},
+                  {51, "<F10>"_cp, Attr::Key},
+                  {57, "= Print station data  "_cp, Attr::Text}});
+}
+
 }  // namespace talvo

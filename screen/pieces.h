@@ -51,8 +51,11 @@ struct TextPiece {
 // Writes the pieces on `row`, each at its column in its attribute.
 void PutLine(Program& p, int16_t row, std::initializer_list<TextPiece> pieces);
 
-// Key-hint lines on row 23: the main menu's, and the print and maps menus'.
+// Key-hint lines on row 23: the main menu's, the print and maps menus', and
+// Station Information's (over the whole row; the printer question puts it
+// back when it is answered with Esc).
 void MainMenuHints(Program& p);
 void SubMenuHints(Program& p);
+void StationHints(Program& p);
 
 }  // namespace talvo

@@ -12,7 +12,7 @@
 #include "app_test_support.h"
 #include "data/tables.h"
 #include "display/general_display.h"
-#include "display/sort_order_menu.h"
+#include "screen/sort_order_menu.h"
 #include "tests/fixtures/station_fixture.h"
 #include "ui/keyboard.h"
 #include "ui/memory_console.h"

@@ -1,4 +1,4 @@
-// Page headers, page breaks and WrapText on paper and on screen.
+// Page headers, page breaks and WrapText on paper.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -148,35 +148,13 @@ TEST(WrapText, PrinterForms) {
     t.program.ListingKind = c.kind;
     t.program.PrintOneStation = c.oneStation;
     const std::string before = t.mem.RowText(5);
-    WrapText(t.program, c.text, c.width, 5, 48);
+    WrapText(t.program, c.text, c.width);
     EXPECT_EQ(t.Lines(), c.lines) << c.name;
     EXPECT_EQ(t.program.WrapLineCount, int16_t(c.lines.size())) << c.name;
     EXPECT_EQ(t.mem.RowText(5), before) << c.name << ": nothing on the screen";
     EXPECT_EQ(t.mem.CurrentAttribute(), 15) << c.name;
     EXPECT_FALSE(t.mem.CursorVisible()) << c.name;
   }
-}
-
-TEST(WrapText, ScreenFormWritesConsecutiveRowsFromTheColumn) {
-  LayoutTest t;
-  WrapText(t.program, "0000 0600 1200 1800 and some more 2330", 32, 10, 48);
-  EXPECT_EQ(t.mem.printer, "");
-  EXPECT_EQ(t.program.WrapLineCount, 2);
-  EXPECT_EQ(t.mem.Text(10, 48, 33), "0000 0600 1200 1800 and some     ");
-  EXPECT_EQ(t.mem.Text(11, 48, 33), "more 2330                        ");
-  EXPECT_EQ(t.mem.Attribute(10, 48), 112);
-  EXPECT_EQ(t.mem.Attribute(11, 56), 112);
-  EXPECT_NE(t.mem.Attribute(11, 57), 112) << "only the line's characters are written";
-  EXPECT_EQ(t.mem.Attribute(11, 47), t.mem.Attribute(12, 47)) << "nothing left of the column";
-  EXPECT_EQ(t.mem.CurrentAttribute(), 15);
-  EXPECT_FALSE(t.mem.CursorVisible());
-}
-
-TEST(WrapText, ScreenFormEmptyTextIsOneEmptyLineAtTheRow) {
-  LayoutTest t;
-  WrapText(t.program, "", 32, 10, 48);
-  EXPECT_EQ(t.program.WrapLineCount, 1);
-  EXPECT_EQ(t.mem.CursorRow(), 11);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "display/sort_order_menu.h"
+#include "screen/sort_order_menu.h"
 
 #include <array>
 #include <string>
@@ -32,19 +32,22 @@ constexpr std::array<ListingOrder, 4> kOrders = {{
     {4, {26, 3, 1, 25}, "COUNTRY (QTH) ", &Program::SortedByCountry},
 }};
 
-// Sorts only when the table is not in the order yet, so OrderName keeps
-// naming the order the table is in.
-void PutTableInOrder(Program& p, const ListingOrder& order) {
-  if (p.*order.sortedFlag != 1) {
-    p.SortKeys = order.keys;
-    p.OrderName = std::string(order.orderName);
-    SortStationTable(p);
-  }
-  for (const ListingOrder& other : kOrders) p.*other.sortedFlag = 0;
-  p.*order.sortedFlag = 1;
-}
-
 }  // namespace
+
+void PutTableInOrder(Program& p, int16_t sortOrder) {
+  for (const ListingOrder& order : kOrders) {
+    if (order.sortOrder != sortOrder) continue;
+    // Sorts only when the table is not in the order yet, so OrderName keeps
+    // naming the order the table is in.
+    if (p.*order.sortedFlag != 1) {
+      p.SortKeys = order.keys;
+      p.OrderName = std::string(order.orderName);
+      SortStationTable(p);
+    }
+    for (const ListingOrder& other : kOrders) p.*other.sortedFlag = 0;
+    p.*order.sortedFlag = 1;
+  }
+}
 
 void SortOrderMenu(Program& p) {
   {
@@ -59,8 +62,7 @@ void SortOrderMenu(Program& p) {
   ClearRows(p, 7, 20);  // the list's box stays on the screen otherwise
   ui::CloseWindow(p, 0);  // the caller's key-hint window
 
-  for (const ListingOrder& order : kOrders)
-    if (order.sortOrder == p.SortOrder) PutTableInOrder(p, order);
+  PutTableInOrder(p, p.SortOrder);
 }
 
 }  // namespace talvo
