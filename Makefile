@@ -3,6 +3,7 @@
 # make deb   build the Debian package talvo_<version>_<arch>.deb in the build folder
 # make test SANITIZE=1  the same under ASan and UBSan, in build-asan/
 # make fuzz  build the fuzz targets with clang and run each FUZZ_SECONDS
+# make bench build the release build in build-bench/ and run the benchmarks
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # The sanitizer build has a folder of its own.  Any sanitizer report fails the
@@ -60,6 +61,22 @@ deb: deps-deb configure
 
 deps-deb:
 	@sh tools/ensure-deps deb
+
+# The benchmarks (bench/CMakeLists.txt lists them) on the build Debian ships:
+# the default RelWithDebInfo, shared libstdc++.  A build sized for the 253/86
+# fixture sits beside it for the benchmark that runs the fixture.
+BENCH_BUILD ?= build-bench
+.PHONY: bench deps-bench
+bench: deps-bench
+	cmake -S . -B $(BENCH_BUILD) -DTALVO_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	cmake -S . -B $(BENCH_BUILD)/sizes-253-86 -DTALVO_STATION_LINES=253 -DTALVO_STATIONS=86 \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+	cmake --build $(BENCH_BUILD)/sizes-253-86 -j $(JOBS) --target talvo talvo-data-file
+	sh bench/run.sh $(BENCH_BUILD) .
+
+deps-bench:
+	@sh tools/ensure-deps bench
 
 clean:
 	rm -rf $(BUILD)
