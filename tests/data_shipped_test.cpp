@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +22,7 @@
 #include "data/data_check.h"
 #include "data/data_codec.h"
 #include "data/data_file.h"
+#include "data/frequency_facts.h"
 #include "data/sort.h"
 #include "data/tables.h"
 #include "print/listings.h"
@@ -260,13 +262,34 @@ std::string Trimmed(std::string_view text) {
   return s;
 }
 
+// The compiled facts: shared/stations beside the source folder, or where
+// TALVO_STATION_FACTS names.
+std::string FactsFolder() {
+  const char* given = std::getenv("TALVO_STATION_FACTS");
+  return given != nullptr && *given != '\0' ? given : std::string(TALVO_SOURCE_DIR) + "/../shared/stations";
+}
+
+// Each station and each station line comes from a row of the compiled facts,
+// the newer edition's rows (stations-2025.tsv, updates-2025.tsv) taking the
+// place of the older; a frequency is marked ended or off only where a source
+// says it ended, and every frequency a source says ended is marked.
 TEST(ShippedData, EveryStationAndFrequencyIsInTheCompiledFacts) {
   SKIP_UNLESS_SHIPPED();
-  const std::string facts = std::string(TALVO_SOURCE_DIR) + "/../shared/stations";
+  const std::string facts = FactsFolder();
   if (!fs::exists(facts + "/stations.tsv")) GTEST_SKIP() << facts << " is not there";
-  const std::vector<Row> stations = ReadTable(facts + "/stations.tsv"), frequencies = ReadTable(facts + "/frequencies.tsv");
+  std::vector<Row> stations = ReadTable(facts + "/stations.tsv"), frequencies = ReadTable(facts + "/frequencies.tsv");
+  const std::vector<Row> newerStations = ReadTable(facts + "/stations-2025.tsv"),
+                         updates = ReadTable(facts + "/updates-2025.tsv");
   ASSERT_FALSE(stations.empty());
   ASSERT_FALSE(frequencies.empty());
+  ASSERT_FALSE(newerStations.empty());
+  ASSERT_FALSE(updates.empty());
+  for (const Row& newer : newerStations)
+    for (Row& r : stations)
+      if (r.at("station") == newer.at("station")) r = newer;
+  // The newer rows first: a station line they give is theirs.
+  const std::size_t newerRows = updates.size();
+  frequencies.insert(frequencies.begin(), updates.begin(), updates.end());
 
   // The names the sources use where the shown name differs.
   std::vector<source::SourceError> errors;
@@ -275,6 +298,9 @@ TEST(ShippedData, EveryStationAndFrequencyIsInTheCompiledFacts) {
   ASSERT_TRUE(errors.empty());
   std::map<std::string, std::string> factsName;
   for (const source::Station& st : src.stations) factsName[st.name] = st.sourceName.empty() ? st.name : st.sourceName;
+  const auto stationRow = [&](const std::string& name) {
+    return std::find_if(stations.begin(), stations.end(), [&](const Row& r) { return r.at("station") == name; });
+  };
 
   ShippedProgram s;
   s.Load();
@@ -284,11 +310,12 @@ TEST(ShippedData, EveryStationAndFrequencyIsInTheCompiledFacts) {
   for (int k = 1; k <= p.DetailCount; ++k) {
     const auto& d = p.DetailTable[k];
     const std::string name = factsName.count(d[1]) ? factsName[d[1]] : d[1];
-    const auto row = std::find_if(stations.begin(), stations.end(), [&](const Row& r) { return r.at("station") == name; });
+    const auto row = stationRow(name);
     ASSERT_NE(row, stations.end()) << name << " is in no row of stations.tsv";
     const Row& r = *row;
     EXPECT_EQ(d[10], r.at("itu")) << name;
-    EXPECT_EQ(d[9], r.at("source")) << name;
+    // The source line: the compiled one, then what the newer sources add and the as-of date.
+    EXPECT_TRUE(d[9].starts_with(r.at("source"))) << name << ": " << d[9];
     for (int j = 2; j <= 8; ++j) {
       const std::string expected = r.at("marker").empty() ? r.at(kSchedules[j - 2]) : j == 2 ? r.at("marker") : "-";
       EXPECT_EQ(d[std::size_t(j)], expected) << name << " line " << j;
@@ -296,23 +323,54 @@ TEST(ShippedData, EveryStationAndFrequencyIsInTheCompiledFacts) {
     EXPECT_EQ(p.AddressTable[std::size_t(k)], r.at("address")) << name;
   }
 
+  const std::vector<std::string> lines(p.StationTable.begin() + 1, p.StationTable.end() - 1);
+  const FrequencyFactsLoad frq = LoadFrequencyFacts(kBuild + "/TALVO.DAT", lines);
+  ASSERT_TRUE(frq.found);
+  ASSERT_EQ(frq.error, "");
   std::vector<bool> used(frequencies.size(), false);
-  for (int i = 1; i < p.StationCount; ++i) {
-    const std::string& line = p.StationTable[i];
+  std::vector<bool> endedFound(frequencies.size(), false);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const FrequencyFacts& f = frq.rows[i];
     const std::string shownName = Trimmed(Field(line, 1, 25));
     const std::string name = factsName.count(shownName) ? factsName[shownName] : shownName;
-    bool found = false;
-    for (std::size_t f = 0; f < frequencies.size() && !found; ++f) {
-      const Row& r = frequencies[f];
-      found = !used[f] && r.at("station") == name && Trimmed(Field(line, 26, 3)) == r.at("itu") &&
-              Trimmed(Field(line, 29, 5)) == r.at("callsign") &&
-              Field(line, 34, 7) == source::StationLineQrg(r.at("freq_khz")) &&
-              Trimmed(Field(line, 41, 10)) == r.at("tx_time") && Field(line, 51, 2) == RightAligned(r.at("power_kw"), 2) &&
-              std::string(line.substr(52)) == RightAligned(r.at("rpm_ioc"), 3);
-      if (found) used[f] = true;
+    const bool ended = f.status == FrequencyStatus::kEnded;
+    const std::string txTime = Trimmed(Field(line, 41, 10));
+    const std::string year = std::to_string(YearOf(f.statusDate));
+    if (ended) EXPECT_TRUE(txTime == "ended " + year || txTime.starts_with("off ")) << line;
+    std::size_t match = frequencies.size();
+    for (std::size_t n = 0; n < frequencies.size() && match == frequencies.size(); ++n) {
+      const Row& r = frequencies[n];
+      if (!used[n] && r.at("station") == name && Trimmed(Field(line, 26, 3)) == r.at("itu") &&
+          Trimmed(Field(line, 29, 5)) == r.at("callsign") &&
+          Field(line, 34, 7) == source::StationLineQrg(r.at("freq_khz")) &&
+          (ended || txTime == r.at("tx_time")) && Field(line, 51, 2) == RightAligned(r.at("power_kw"), 2) &&
+          std::string(line.substr(52)) == RightAligned(r.at("rpm_ioc"), 3))
+        match = n;
     }
-    EXPECT_TRUE(found) << "station line " << i << " is in no row of frequencies.tsv: " << line;
+    ASSERT_NE(match, frequencies.size()) << "station line " << i + 1 << " is in no row of the compiled facts: " << line;
+    used[match] = true;
+    const Row& r = frequencies[match];
+    if (PublishedHertz(f) != KiloHertzToHertz(f.qrg)) EXPECT_EQ(f.kiloHertz, r.at("freq_khz")) << line;
+    if (!ended) continue;
+    // Where the compiled facts say so: an "ended" note of the newer rows, or
+    // the older row's or the station's own source.
+    const std::string stationSource = stationRow(name)->at("source");
+    const bool said = (match < newerRows && r.at("note").starts_with("ended " + year)) ||
+                      r.at("source").find("until " + year) != std::string::npos ||
+                      stationSource.find("abeyance since") != std::string::npos ||
+                      stationSource.find("not active") != std::string::npos;
+    EXPECT_TRUE(said) << "no source says this frequency ended in " << year << ": " << line;
   }
+  for (std::size_t n = 0; n < newerRows; ++n)
+    if (frequencies[n].at("note").starts_with("ended "))
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Row& r = frequencies[n];
+        const std::string name = factsName.count(Trimmed(Field(lines[i], 1, 25))) ? factsName[Trimmed(Field(lines[i], 1, 25))]
+                                                                                  : Trimmed(Field(lines[i], 1, 25));
+        if (name == r.at("station") && Field(lines[i], 34, 7) == source::StationLineQrg(r.at("freq_khz")))
+          EXPECT_EQ(frq.rows[i].status, FrequencyStatus::kEnded) << "the newer facts say it ended: " << lines[i];
+      }
 }
 
 }  // namespace
