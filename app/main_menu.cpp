@@ -32,25 +32,16 @@ constexpr WindowSpec kClosingBase{.row = 1, .col = 1, .height = 24, .width = 78,
 constexpr WindowSpec kClosingNotice{.row = 8, .col = 22, .height = 8, .width = 36,
                                     .attr = Attr::Notice, .frame = Frame::Double, .shadow = Shadow::Right};
 
-enum MainMenuEntry : int16_t {
-  kEsc = 0,
-  kGeneralDisplay = 1,
-  kPrintListings = 2,
-  kStationInformation = 3,
-  kSampleWeatherMaps = 4,
-  kEndProgram = 5,
-};
-
 void RunEntry(Program& p) {
   switch (p.MainChoice) {
-    case kGeneralDisplay:
+    case MainMenuEntry::GeneralDisplay:
       ClearRows(p, 7, 20);
       GeneralDisplay(p);
       break;
-    case kPrintListings:
+    case MainMenuEntry::PrintListings:
       PrintListings(p);
       break;
-    case kStationInformation:
+    case MainMenuEntry::StationInformation:
       CloseWindow(p, 0);  // the FooterBar
       CloseWindow(p, 0);  // the TitleBox
       ClearRows(p, 7, 20);
@@ -58,8 +49,11 @@ void RunEntry(Program& p) {
       p.CurrentRecord = 0;
       StationInformation(p);
       break;
-    case kSampleWeatherMaps:
+    case MainMenuEntry::SampleWeatherMaps:
       SampleMaps(p);
+      break;
+    case MainMenuEntry::None:
+    case MainMenuEntry::EndProgram:
       break;
   }
 }
@@ -67,7 +61,7 @@ void RunEntry(Program& p) {
 }  // namespace
 
 void MainMenuLoop(Program& p) {
-  p.SortedByFrequency = 1;  // the data file's order is the frequency order
+  p.SortedByFrequency = true;  // the data file's order is the frequency order
   p.OrderName = "FREQUENCY (QRG) ";
 
   for (;;) {
@@ -87,9 +81,9 @@ void MainMenuLoop(Program& p) {
     FlushKeys(p);
     if (p.onMainMenuPass) p.onMainMenuPass();
 
-    p.MainChoice = ui::ShowMenu(p, {.title = title, .entries = entries, .pageSize = 5});
+    p.MainChoice = MainMenuEntry(ui::ShowMenu(p, {.title = title, .entries = entries, .pageSize = 5}));
 
-    if (p.MainChoice == kEndProgram || p.MainChoice == kEsc) {
+    if (p.MainChoice == MainMenuEntry::EndProgram || p.MainChoice == MainMenuEntry::None) {
       ClosingScreen(p);
       return;
     }

@@ -25,7 +25,7 @@ int RunTalvo(Program& p) {
   ClearingScreens(p);
 
   FillAbbreviationTable(p);
-  p.FirstHeaderDone = 0;
+  p.FirstHeaderDone = false;
 
   MainMenuLoop(p);
   return 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "context/choices.h"
 #include "data/sort.h"
 #include "data/station_data.h"
 #include "ui/toolkit.h"
@@ -39,27 +40,27 @@ struct Program : ui::Toolkit, private ConsoleFiles, StationData {
       : ui::Toolkit(std::move(console)), ConsoleFiles(this->console), StationData(*this, sizes) {}
 
   // Program-wide state.
-  int16_t MainChoice = 0;
-  int16_t SortOrder = 0;
-  int16_t ListingKind = 0;
+  MainMenuEntry MainChoice = MainMenuEntry::None;
+  StationOrder SortOrder = StationOrder::None;
+  PrintedListing ListingKind = PrintedListing::None;
   std::string OrderName = "FREQUENCY (QRG) ";
   SortKeyColumns SortKeys;
-  int16_t SortedByFrequency = 0;
-  int16_t SortedByCountry = 0;
-  int16_t SortedByStation = 0;   // station name order
-  int16_t SortedByCallsign = 0;  // callsign order
+  bool SortedByFrequency = false;
+  bool SortedByCountry = false;
+  bool SortedByStation = false;   // station name order
+  bool SortedByCallsign = false;  // callsign order
   int16_t CurrentRecord = 0;
   int16_t CurrentRow = 0;
   int16_t CurrentStation = 0;
   int16_t PageNumber = 0;
   int16_t PageLine = 0;
-  int16_t FirstHeaderDone = 0;
-  int16_t PrintOneStation = 0;
+  bool FirstHeaderDone = false;
+  bool PrintOneStation = false;
 
   // Printing: what the printer-ready dialog shows and where it was opened
   // from, and how many lines the last WrapText wrote.
   std::string PageCountText;
-  int16_t FromStationScreen = 0;
+  bool FromStationScreen = false;
   int16_t WrapLineCount = 0;
 
   // Called on every pass of the main menu loop, just before the menu is

@@ -73,11 +73,11 @@ std::string AddressFilePath(const StationData& p) {
 void LoadAddressFile(StationData& p) {
   p.AddressTable.assign(std::size_t(p.DetailCount) + 1, std::string(kUnknownAddress));
   p.AddressTable[0].clear();
-  p.AddressFileFound = 0;
+  p.AddressFileFound = false;
 
   const std::string path = AddressFilePath(p);
   if (!p.textFile.Open(p.files, path)) return;
-  p.AddressFileFound = 1;
+  p.AddressFileFound = true;
 
   ItemReader reader(p.textFile);
   for (int k = 1; k <= p.DetailCount; ++k) {
@@ -97,13 +97,13 @@ void LoadAddressFile(StationData& p) {
 bool AddressKnown(std::string_view address) { return !address.empty() && address != kUnknownAddress; }
 
 bool StationAddressKnown(const StationData& p, int station) {
-  return p.AddressFileFound != 0 && station >= 1 && station < int(p.AddressTable.size()) &&
+  return p.AddressFileFound && station >= 1 && station < int(p.AddressTable.size()) &&
          AddressKnown(p.AddressTable[std::size_t(station)]);
 }
 
 std::string AddressText(const StationData& p, int station) {
   if (StationAddressKnown(p, station)) return p.AddressTable[std::size_t(station)];
-  return std::string(p.AddressFileFound == 0 ? kNoAddressFile : kAddressNotKnown);
+  return std::string(!p.AddressFileFound ? kNoAddressFile : kAddressNotKnown);
 }
 
 std::vector<std::string> PostalLines(std::string_view address) {

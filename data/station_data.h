@@ -44,9 +44,9 @@ struct StationData {
 
   // From the address file (data/address_file.h), read after the tables:
   // 0 .. DetailCount, entry 0 empty, "-" for an address not known.
-  // AddressFileFound is 0 when there is no address file.
+  // AddressFileFound is false when there is no address file.
   std::vector<std::string> AddressTable;
-  int16_t AddressFileFound = 0;
+  bool AddressFileFound = false;
 
   // From the data file.
   std::string ScrambleKey;

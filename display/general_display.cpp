@@ -8,7 +8,7 @@ namespace talvo {
 
 void GeneralDisplay(Program& p) {
   SortOrderMenu(p);  // closes the FooterBar
-  if (p.SortOrder == 0) {
+  if (p.SortOrder == StationOrder::None) {
     ui::CloseWindow(p, 0);  // the TitleBox
     return;
   }

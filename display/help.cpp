@@ -26,8 +26,6 @@ using ui::Shadow;
 using ui::WindowSpec;
 using ui::kStandardPace;
 
-constexpr int16_t kGeneralDisplay = 1;
-constexpr int16_t kStationInformation = 3;
 constexpr WindowSpec kAbbreviationsWindow{.row = 5, .col = 15, .height = 15, .width = 53,
                                           .attr = Attr::Panel, .frame = Frame::Double,
                                           .shadow = Shadow::Right, .speed = kStandardPace};
@@ -78,8 +76,9 @@ void GeneralDisplayHelp(Program& p) {
   PutText(p, 6, 6, "A colon <:> in a record means that the data in that field is the same"_cp, Attr::Text);
   PutText(p, 7, 6, "as in the preceding record, while a <-> means that the data in that  "_cp, Attr::Text);
   PutText(p, 8, 6, Padded("field is NOT known."_cp, kHelpLineLength), Attr::Text);
-  if (p.SortOrder >= 1 && p.SortOrder <= int16_t(kColumnTexts.size())) {
-    const ColumnTexts& columns = kColumnTexts[std::size_t(p.SortOrder - 1)];
+  const auto order = std::size_t(p.SortOrder);
+  if (order >= 1 && order <= kColumnTexts.size()) {
+    const ColumnTexts& columns = kColumnTexts[order - 1];
     PutText(p, 9, 6, columns.row9, Attr::Text);
     PutText(p, 10, 6, columns.row10, Attr::Text);
   }
@@ -101,8 +100,8 @@ void StationInformationHelp(Program& p) {
 
 // The text of the mode inside the frame ShowHelpFrame drew.
 void GeneralHelp(Program& p) {
-  if (p.MainChoice == kGeneralDisplay) GeneralDisplayHelp(p);
-  if (p.MainChoice == kStationInformation) StationInformationHelp(p);
+  if (p.MainChoice == MainMenuEntry::GeneralDisplay) GeneralDisplayHelp(p);
+  if (p.MainChoice == MainMenuEntry::StationInformation) StationInformationHelp(p);
 }
 
 void AbbreviationsWindow(Program& p) {
@@ -172,7 +171,7 @@ void HelpLoop(Program& p) {
         break;
       default:  // Esc
         PutText(p, 23, 3, std::string(76, ' '), Attr::Label);
-        if (p.MainChoice == kStationInformation)
+        if (p.MainChoice == MainMenuEntry::StationInformation)
           StationHints(p);
         else
           ListingHints(p);
@@ -186,7 +185,8 @@ void HelpLoop(Program& p) {
 void HelpMenu(Program& p) {
   OpenWindow(p, kHelpMenuWindow);
   PutText(p, 10, 27,
-          p.MainChoice == kGeneralDisplay ? "◄ GENERAL DISPLAY HELP MENU ►"_cp : "  ◄ STATION INFO HELP MENU ►"_cp,
+          p.MainChoice == MainMenuEntry::GeneralDisplay ? "◄ GENERAL DISPLAY HELP MENU ►"_cp
+                                                        : "  ◄ STATION INFO HELP MENU ►"_cp,
           Attr::Label);
   PutText(p, 11, 27, Rule(29), Attr::Text);
   PutText(p, 12, 27, "<F2> = General Help          "_cp, Attr::Text);
@@ -213,8 +213,8 @@ void ShowHelpFrame(Program& p) {
                   {53, "<F4>"_cp, Attr::Key},
                   {58, "= ITU Country Codes  "_cp, Attr::Text}});
   OpenWindow(p, kHelpFrame);
-  if (p.MainChoice == kGeneralDisplay) PutText(p, 2, 6, "GENERAL DISPLAY HELP:"_cp, Attr::Label);
-  if (p.MainChoice == kStationInformation) PutText(p, 2, 6, "STATION INFO HELP:"_cp, Attr::Label);
+  if (p.MainChoice == MainMenuEntry::GeneralDisplay) PutText(p, 2, 6, "GENERAL DISPLAY HELP:"_cp, Attr::Label);
+  if (p.MainChoice == MainMenuEntry::StationInformation) PutText(p, 2, 6, "STATION INFO HELP:"_cp, Attr::Label);
   PutText(p, 3, 6, Rule(kHelpLineLength), Attr::Text);
   PutText(p, 13, 6, Rule(kHelpLineLength), Attr::Text);
   PutText(p, 14, 6, "Used keys: <Home>  =  Go to TOP of the listing (First 13 stations)   "_cp, Attr::Text);

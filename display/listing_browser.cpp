@@ -30,7 +30,7 @@ constexpr int16_t kBottomListingRow = 20;
 constexpr int16_t kPageEntries = kBottomListingRow - kTopListingRow + 1;
 constexpr int16_t kFirstPageLastShown = kPageEntries;  // the first page is entries 1..13
 constexpr int kScreenWindows = 4;                      // the screen's windows, FooterBar included
-constexpr int16_t kStationInformation = 3;             // MainChoice of the Station Information mode
+
 constexpr WindowSpec kEdgeNotice{.row = 12, .col = 33, .height = 2, .width = 17,
                                  .attr = Attr::Notice, .frame = Frame::Double, .shadow = Shadow::Right};
 constexpr WindowSpec kColumnHeadWindow{.row = 4, .col = 4, .height = 2, .width = 74,
@@ -41,15 +41,15 @@ constexpr WindowSpec kListingWindow{.row = 7, .col = 4, .height = 15, .width = 7
 // The browser's state while it runs.  Listing row r (8..20) shows entry
 // LastShown - 20 + r.
 struct Browser {
-  bool StationMode = false;  // Station Information (MainChoice 3), else General Display
+  bool StationMode = false;  // Station Information, else General Display
   int16_t LastShown = kFirstPageLastShown;
   int16_t LastIndex = 0;  // highest entry that can be shown
-  int16_t AtTop = 0;      // the first page is on screen; General Display only
-  int16_t AtEnd = 0;      // the page ending with LastIndex is on screen; General Display only
+  bool AtTop = false;  // the first page is on screen; General Display only
+  bool AtEnd = false;  // the page ending with LastIndex is on screen; General Display only
   int16_t HighlightRow = kTopListingRow;  // Station Information only
 };
 
-// General Display mode (MainChoice 1): pages of StationLines.  The end
+// General Display mode: pages of StationLines.  The end
 // marker, the table's last entry, is never shown.
 int16_t ListingLastIndex(const Program& p) { return int16_t(p.StationCount - 1); }
 
@@ -77,7 +77,7 @@ void ShowPage(Program& p, Browser& b, int lastShown) {
 // so that 240..252 goes back to 229..241; from any other page it is 13.
 int PageUpLastShown(const Browser& b) {
   int first;
-  if (b.AtEnd == 1)
+  if (b.AtEnd)
     first = b.LastShown - 23;
   else if (b.LastShown > 25)
     first = b.LastShown - 25;
@@ -90,22 +90,22 @@ int PageUpLastShown(const Browser& b) {
 void ActOnListingKey(Program& p, Browser& b) {
   switch (p.LastKey) {
     case ui::kKeyHome:
-      if (b.AtTop == 0) ShowPage(p, b, kFirstPageLastShown);
+      if (!b.AtTop) ShowPage(p, b, kFirstPageLastShown);
       break;
     case ui::kKeyUp:
-      if (b.AtTop == 0) ShowPage(p, b, b.LastShown - 1);
+      if (!b.AtTop) ShowPage(p, b, b.LastShown - 1);
       break;
     case ui::kKeyPgUp:
-      if (b.AtTop == 0) ShowPage(p, b, PageUpLastShown(b));
+      if (!b.AtTop) ShowPage(p, b, PageUpLastShown(b));
       break;
     case ui::kKeyEnd:
-      if (b.AtEnd == 0) ShowPage(p, b, b.LastIndex);
+      if (!b.AtEnd) ShowPage(p, b, b.LastIndex);
       break;
     case ui::kKeyDown:
-      if (b.AtEnd == 0) ShowPage(p, b, b.LastShown + 1);
+      if (!b.AtEnd) ShowPage(p, b, b.LastShown + 1);
       break;
     case ui::kKeyPgDn:
-      if (b.AtEnd == 0) ShowPage(p, b, std::min(b.LastShown + kPageEntries, int(b.LastIndex)));
+      if (!b.AtEnd) ShowPage(p, b, std::min(b.LastShown + kPageEntries, int(b.LastIndex)));
       break;
     case ui::kKeyF1:
       HelpMenu(p);  // comes back with LastKey 27, so no EdgeNotice follows
@@ -175,15 +175,15 @@ WindowSpec TitleWindow(int length) {
 // The only sign of the first and the end page.
 void EdgeNotice(Program& p, const Browser& b) {
   OpenWindow(p, kEdgeNotice);
-  PutText(p, 13, 35, std::string(b.AtTop == 1 ? " TOP" : " END") + " Listing ", Attr::Title);
+  PutText(p, 13, 35, std::string(b.AtTop ? " TOP" : " END") + " Listing ", Attr::Title);
   ui::PauseSeconds(p, 1);
   CloseWindow(p, 0);
 }
 
 void LeaveBrowser(Program& p) {
   for (int i = 0; i < kScreenWindows; ++i) CloseWindow(p, 0);
-  if (p.PrintOneStation != 0) CloseWindow(p, 0);  // the PRINTING window of a one-station printout
-  p.PrintOneStation = 0;
+  if (p.PrintOneStation) CloseWindow(p, 0);  // the PRINTING window of a one-station printout
+  p.PrintOneStation = false;
   ClearRows(p, 2, 23);
 }
 
@@ -219,12 +219,12 @@ void ListingHints(Program& p) {
                   {61, " for Help         "_cp, Attr::Text}});
 }
 
-// General Display (MainChoice 1) pages through the StationTable; Station
-// Information (MainChoice 3) through the DetailTable's stations, one of them
+// General Display pages through the StationTable; Station
+// Information through the DetailTable's stations, one of them
 // highlighted, with its details drawn afresh before every key.
 void BrowseListing(Program& p) {
   Browser b;
-  b.StationMode = p.MainChoice == kStationInformation;
+  b.StationMode = p.MainChoice == MainMenuEntry::StationInformation;
   b.LastIndex = b.StationMode ? p.DetailCount : ListingLastIndex(p);
   p.CurrentStation = 1;
   if (b.StationMode)
@@ -241,7 +241,7 @@ void BrowseListing(Program& p) {
       if (!ActOnStationKey(p, b)) break;
     } else {
       ActOnListingKey(p, b);
-      if (p.LastKey != ui::kKeyEsc && (b.AtTop == 1 || b.AtEnd == 1)) EdgeNotice(p, b);
+      if (p.LastKey != ui::kKeyEsc && (b.AtTop || b.AtEnd)) EdgeNotice(p, b);
     }
     ui::FlushKeys(p);  // keys typed during the redraw or the notice are lost
   }

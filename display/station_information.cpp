@@ -31,7 +31,6 @@ using ui::PutText;
 using ui::Shadow;
 using ui::WindowSpec;
 
-constexpr int16_t kStationInformationChoice = 3;  // MainChoice of this screen
 
 struct ScheduleRow {
   std::string_view label;
@@ -176,7 +175,7 @@ void StationScreen(Program& p) {
 
 void StationInformation(Program& p) {
   StationScreen(p);
-  p.MainChoice = kStationInformationChoice;
+  p.MainChoice = MainMenuEntry::StationInformation;
   BrowseListing(p);
 }
 
@@ -211,10 +210,10 @@ bool PrintHighlightedStation(Program& p) {
   ClearRows(p, 23, 23);
   PutText(p, 23, CenterColumn(41, int(title.size())), title, Attr::Label);
 
-  p.FromStationScreen = 1;
+  p.FromStationScreen = true;
   p.PageCountText = " 1";
   PrinterReadyDialog(p);  // on Esc it puts StationHints back
-  p.FromStationScreen = 0;
+  p.FromStationScreen = false;
   if (p.LastKey == ui::kKeyEsc) return false;
 
   PrintStationData(p);

@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text = input.Rest();
   auto p = fuzz::MemoryProgram(TableSizes{8, 2});
   // The screen form, the frequency lines of the transmission listing, paper.
-  p->ListingKind = form == 1 ? 4 : form == 2 ? 3 : 0;
+  p->ListingKind = form == 1   ? PrintedListing::TransmissionInfo
+                   : form == 2 ? PrintedListing::AddressList
+                               : PrintedListing::None;
   if (form == 0)
     WrapTextOnScreen(*p, text, width, row, column);
   else

@@ -87,7 +87,7 @@ void PrintAddressList(Program& p) {
   PageBreak(p);
   PrintLine(p, "   END LIST - Total number of stations:            " + NumberText(p.DetailCount));
   PrintLine(p, "            - Stations with a known address:       " + NumberText(KnownAddresses(p)));
-  if (p.AddressFileFound == 0) PrintLine(p, "            - No address file (TALVO.ADR) was found");
+  if (!p.AddressFileFound) PrintLine(p, "            - No address file (TALVO.ADR) was found");
   PrintClosingPage(p);
 }
 

@@ -1,4 +1,4 @@
-// ListingKind 3: every station with its postal address.
+// The AddressList: every station with its postal address.
 #pragma once
 
 #include <string>

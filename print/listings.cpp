@@ -194,7 +194,7 @@ void PrintTransmissionListing(Program& p) {
 }
 
 void PrintClosingPage(Program& p) {
-  if (p.ListingKind != 1 && p.ListingKind != 4) {
+  if (p.ListingKind != PrintedListing::CompleteListing && p.ListingKind != PrintedListing::TransmissionInfo) {
     PrintLine(p, "");
     PrintLine(p, "");
     PrintLine(p, Rule('='));

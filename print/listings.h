@@ -5,13 +5,13 @@
 
 namespace talvo {
 
-// ListingKind 1: the StationTable in its current order, named by OrderName.
+// The CompleteListing: the StationTable in its current order, named by OrderName.
 void PrintCompleteListing(Program& p);
 
-// ListingKind 2: the ITU country/station list (the table in country order).
+// The CountryList: the ITU country/station list (the table in country order).
 void PrintCountryList(Program& p);
 
-// ListingKind 4: every station's transmission information, in any order.
+// The TransmissionInfo listing: every station's transmission information, in any order.
 void PrintTransmissionListing(Program& p);
 
 // The end of every listing: the abbreviations and a form feed; closes the

@@ -20,28 +20,28 @@ std::string Blanks(int count) { return std::string(std::size_t(std::max(count, 0
 void PrintListingLines(Program& p) {
   const std::string page = "Page" + PageText(p.PageNumber);
   switch (p.ListingKind) {
-    case 1:
+    case PrintedListing::CompleteListing:
       PrintLine(p, "   Listing in " + p.OrderName + "order" + Blanks(54 - int(p.OrderName.size())) + page);
       PrintLine(p, "");
       PrintLine(p, "");
       PrintLine(p, "   Station                   | QTH | QRA   | QRG     | TX-time   | Pw | Rpm/IOC");
       PrintLine(p, Rule('-'));
       return;
-    case 2:
+    case PrintedListing::CountryList:
       PrintLine(p, "   ITU Country/Station List" + Blanks(46) + page);
       PrintLine(p, "");
       PrintLine(p, "");
       PrintLine(p, "   ITU Code | Country            | Station");
       PrintLine(p, Rule('-'));
       return;
-    case 3:
+    case PrintedListing::AddressList:
       PrintLine(p, "   Stations Address List" + Blanks(48) + page);
       break;
-    case 4:
+    case PrintedListing::TransmissionInfo:
       PrintLine(p, "   Stations Transmission Info" + Blanks(43) + page);
       break;
-    default:
-      if (p.PrintOneStation != 1) return;
+    case PrintedListing::None:
+      if (!p.PrintOneStation) return;
       PrintLine(p, "   Station Info");
       break;
   }
@@ -60,9 +60,9 @@ void PrintPageEndRule(Program& p, char kind) { PrintLine(p, Rule(kind) + kFormFe
 std::string NumberText(int value) { return " " + std::to_string(value) + " "; }
 
 void PrintPageHeader(Program& p) {
-  if (p.FirstHeaderDone == 0) {
+  if (!p.FirstHeaderDone) {
     PrintLine(p, "");
-    p.FirstHeaderDone = 1;
+    p.FirstHeaderDone = true;
   }
   PrintLine(p, "   TALVO v1.2 - FACSIMILE WEATHER STATIONS            " + std::string(Field(p.CaptionLine, 2, 25)));
   PrintLine(p, Rule('-'));
@@ -90,7 +90,7 @@ std::string WithUnit(std::string line) {
 void WrapText(Program& p, const std::string& text, int16_t width) {
   // The transmission listing's frequencies go under their label; any other
   // text is indented by the margin.
-  const bool frequencies = p.ListingKind == 4 && p.PrintOneStation != 1;
+  const bool frequencies = p.ListingKind == PrintedListing::TransmissionInfo && !p.PrintOneStation;
   const std::vector<std::string> lines = ui::WrapAtBlanks(text, width);
   p.WrapLineCount = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -20,14 +20,6 @@ namespace talvo {
 
 namespace {
 
-enum PrintMenuEntry : int16_t {
-  kEsc = 0,
-  kCompleteListing = 1,
-  kCountryList = 2,
-  kAddressList = 3,
-  kTransmissionInfo = 4,
-};
-
 void ShowPrintMenu(Program& p) {
   const std::vector<std::string> entries = {
       "  Complete Sorted Listing     ",
@@ -39,7 +31,8 @@ void ShowPrintMenu(Program& p) {
   SubMenuHints(p);
   ui::FlushKeys(p);
   ClearRows(p, 7, 20);
-  p.ListingKind = ui::ShowMenu(p, {.title = " ◄ PRINT MENU ► "_cp, .entries = entries, .pageSize = 4});
+  p.ListingKind =
+      PrintedListing(ui::ShowMenu(p, {.title = " ◄ PRINT MENU ► "_cp, .entries = entries, .pageSize = 4}));
   ClearRows(p, 7, 20);
   ClearRows(p, 23, 23);
   MainMenuHints(p);
@@ -66,20 +59,20 @@ void PrintListings(Program& p) {
 
   bool answeredEsc = false;
   switch (p.ListingKind) {
-    case kCompleteListing:
+    case PrintedListing::CompleteListing:
       SortOrderMenu(p);  // closes the FooterBar
-      if (p.SortOrder == 0)
+      if (p.SortOrder == StationOrder::None)
         ui::CloseWindow(p, 0);  // the TitleBox
       else
         answeredEsc = AskAndPrint(p, " 6", PrintingForm::CompleteListing, PrintCompleteListing);
       break;
-    case kCountryList:
+    case PrintedListing::CountryList:
       ui::CloseWindow(p, 0);  // the FooterBar
       ClearRows(p, 23, 23);
-      PutTableInOrder(p, 4);  // the country order
+      PutTableInOrder(p, StationOrder::Country);
       answeredEsc = AskAndPrint(p, " 3", PrintingForm::CountryList, PrintCountryList);
       break;
-    case kAddressList:
+    case PrintedListing::AddressList:
       ui::CloseWindow(p, 0);  // the FooterBar
       ClearRows(p, 23, 23);
       p.PageCountText = AddressListPageCount(p);
@@ -91,19 +84,19 @@ void PrintListings(Program& p) {
         FinishPrintout(p);
       }
       break;
-    case kTransmissionInfo:
+    case PrintedListing::TransmissionInfo:
       ui::CloseWindow(p, 0);  // the FooterBar
       ClearRows(p, 23, 23);
       answeredEsc = AskAndPrint(p, "24", PrintingForm::TransmissionInfo, PrintTransmissionListing);
       break;
-    default:
+    case PrintedListing::None:
       ui::CloseWindow(p, 0);  // the FooterBar
       ui::CloseWindow(p, 0);  // the TitleBox
       ClearRows(p, 23, 23);
       break;
   }
 
-  p.ListingKind = 0;
+  p.ListingKind = PrintedListing::None;
   if (answeredEsc) ui::CloseWindow(p, 0);  // the TitleBox
 }
 

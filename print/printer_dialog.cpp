@@ -50,7 +50,7 @@ void PrinterReadyDialog(Program& p) {
   ui::FlushKeys(p);
   ui::WaitKey(p);
   // The station screen wrote its printout title over its key-hint line.
-  if (p.LastKey == ui::kKeyEsc && p.FromStationScreen == 1) StationHints(p);
+  if (p.LastKey == ui::kKeyEsc && p.FromStationScreen) StationHints(p);
   ui::CloseWindow(p, 0);
 }
 

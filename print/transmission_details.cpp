@@ -148,7 +148,7 @@ std::string CountryName(Program& p, int station) {
 }
 
 void PrintTransmissionDetails(Program& p) {
-  if (p.PrintOneStation == 0) p.CurrentStation = p.CurrentRecord;
+  if (!p.PrintOneStation) p.CurrentStation = p.CurrentRecord;
   const auto& d = p.DetailTable[p.CurrentStation];
   const std::string country = CountryName(p, p.CurrentStation);
 
@@ -157,14 +157,14 @@ void PrintTransmissionDetails(Program& p) {
   p.PageLine += 2;
 
   LastStationLine last;
-  if (p.PrintOneStation == 1) last = PrintFrequencyTable(p, d[1]);
+  if (p.PrintOneStation) last = PrintFrequencyTable(p, d[1]);
   PrintSchedule(p, d);
-  if (p.PrintOneStation == 1) PrintStationTail(p, last);
+  if (p.PrintOneStation) PrintStationTail(p, last);
 }
 
 void PrintStationData(Program& p) {
   OpenPrintingWindow(p, PrintingForm::StationData);
-  p.PrintOneStation = 1;
+  p.PrintOneStation = true;
   PrintPageHeader(p);
   PrintTransmissionDetails(p);
   ui::PauseSeconds(p, 1);  // the PRINTING window stays in view a moment

@@ -8,7 +8,7 @@
 namespace talvo {
 
 // The station's title line and schedule (or the line that stands for it);
-// the station is CurrentStation, or CurrentRecord when PrintOneStation is 0.
+// the station is CurrentStation, or CurrentRecord when PrintOneStation is not set.
 void PrintTransmissionDetails(Program& p);
 
 // The country name of DetailTable station `station` (its line 10 looked up

@@ -8,6 +8,7 @@
 #include "screen/pieces.h"
 #include "screen/sorting.h"
 #include "data/sort.h"
+#include "data/tables.h"
 #include "ui/cp437.h"
 #include "ui/poplist.h"
 #include "ui/windows.h"
@@ -16,36 +17,42 @@ namespace talvo {
 
 namespace {
 
+using C = StationColumns;
+
 // One listing order: its keys, its name in titles and printouts, and the flag
 // that says the table is in it.
 struct ListingOrder {
-  int16_t sortOrder;
+  StationOrder sortOrder;
   SortKeyColumns keys;
   std::string_view orderName;
-  int16_t Program::*sortedFlag;
+  bool Program::*sortedFlag;
 };
 
 constexpr std::array<ListingOrder, 4> kOrders = {{
-    {1, {34, 7, 1, 25}, "FREQUENCY (QRG) ", &Program::SortedByFrequency},
-    {2, {1, 25, 34, 7}, "STATION (NAME) ", &Program::SortedByStation},
-    {3, {29, 5, 1, 25}, "CALLSIGN (QRA) ", &Program::SortedByCallsign},
-    {4, {26, 3, 1, 25}, "COUNTRY (QTH) ", &Program::SortedByCountry},
+    {StationOrder::Frequency, {C::kQrgStart, C::kQrgLength, C::kNameStart, C::kNameLength}, "FREQUENCY (QRG) ",
+     &Program::SortedByFrequency},
+    {StationOrder::Station, {C::kNameStart, C::kNameLength, C::kQrgStart, C::kQrgLength}, "STATION (NAME) ",
+     &Program::SortedByStation},
+    {StationOrder::Callsign, {C::kQraStart, C::kQraLength, C::kNameStart, C::kNameLength}, "CALLSIGN (QRA) ",
+     &Program::SortedByCallsign},
+    {StationOrder::Country, {C::kQthStart, C::kQthLength, C::kNameStart, C::kNameLength}, "COUNTRY (QTH) ",
+     &Program::SortedByCountry},
 }};
 
 }  // namespace
 
-void PutTableInOrder(Program& p, int16_t sortOrder) {
+void PutTableInOrder(Program& p, StationOrder sortOrder) {
   for (const ListingOrder& order : kOrders) {
     if (order.sortOrder != sortOrder) continue;
     // Sorts only when the table is not in the order yet, so OrderName keeps
     // naming the order the table is in.
-    if (p.*order.sortedFlag != 1) {
+    if (!(p.*order.sortedFlag)) {
       p.SortKeys = order.keys;
       p.OrderName = std::string(order.orderName);
       SortStationTable(p);
     }
-    for (const ListingOrder& other : kOrders) p.*other.sortedFlag = 0;
-    p.*order.sortedFlag = 1;
+    for (const ListingOrder& other : kOrders) p.*other.sortedFlag = false;
+    p.*order.sortedFlag = true;
   }
 }
 
@@ -57,7 +64,8 @@ void SortOrderMenu(Program& p) {
         std::string("          -         CALLSIGN  "_cp),
         std::string("          -         COUNTRY   "_cp),
     };
-    p.SortOrder = ui::ShowMenu(p, {.title = " ◄ GENERAL DISPLAY MENU ► "_cp, .entries = entries, .pageSize = 4});
+    p.SortOrder =
+        StationOrder(ui::ShowMenu(p, {.title = " ◄ GENERAL DISPLAY MENU ► "_cp, .entries = entries, .pageSize = 4}));
   }
   ClearRows(p, 7, 20);  // the list's box stays on the screen otherwise
   ui::CloseWindow(p, 0);  // the caller's key-hint window

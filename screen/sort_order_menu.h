@@ -11,10 +11,10 @@ namespace talvo {
 // 7-20 blank.
 void SortOrderMenu(Program& p);
 
-// Puts the table in listing order sortOrder (1 frequency, 2 station, 3
-// callsign, 4 country) under the SORTING window unless it is in that order
-// already, and keeps the flags that say which order it is in.  OrderName and
-// SortKeys name the order the table is in.  Any other number does nothing.
-void PutTableInOrder(Program& p, int16_t sortOrder);
+// Puts the table in listing order sortOrder under the SORTING window unless
+// it is in that order already, and keeps the flags that say which order it is
+// in.  OrderName and SortKeys name the order the table is in.  None does
+// nothing.
+void PutTableInOrder(Program& p, StationOrder sortOrder);
 
 }  // namespace talvo

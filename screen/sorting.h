@@ -7,7 +7,7 @@ namespace talvo {
 
 // Orders the whole StationTable by SortKeys (OrderStationTable, data/sort.h)
 // while the SORTING window names OrderName; the frequencies ascend within a
-// country only for SortOrder 4.  The order flags are the caller's business.
+// country only for the Country order.  The order flags are the caller's business.
 void SortStationTable(Program& p);
 
 }  // namespace talvo

@@ -85,7 +85,7 @@ TEST(MainMenu, EveryEntryComesBackToTheFirstEntryWithTitleAndFooter) {
     t.mem.TypeAt(kMenuTime + 10, "\x1b");
     RunTalvo(t.program);
     t.mem.RemoveTickHook(hook);
-    EXPECT_EQ(t.program.MainChoice, 0) << "entry " << entry;
+    EXPECT_EQ(t.program.MainChoice, MainMenuEntry::None) << "entry " << entry;
     EXPECT_EQ(windows, 3) << "entry " << entry;  // base window, TitleBox, FooterBar
     EXPECT_EQ(first, 112) << "entry " << entry;
     if (entry > 1) {

@@ -175,8 +175,9 @@ void CheckMainMenuPass(const Program& p, const std::vector<std::string>& loaded)
   if (ui::OpenWindowCount(p) != 3)
     throw Failed("main menu pass with " + std::to_string(ui::OpenWindowCount(p)) + " windows open, not 3");
   if (auto difference = SaveAreaDifference(p)) throw Failed("main menu pass: " + *difference);
-  if (p.ListingKind != 0) throw Failed("main menu pass with ListingKind " + std::to_string(p.ListingKind));
-  if (p.PrintOneStation != 0) throw Failed("main menu pass with PrintOneStation " + std::to_string(p.PrintOneStation));
+  if (p.ListingKind != PrintedListing::None)
+    throw Failed("main menu pass with ListingKind " + std::to_string(int(p.ListingKind)));
+  if (p.PrintOneStation) throw Failed("main menu pass with PrintOneStation set");
   std::vector<std::string> table(p.StationTable.begin() + 1, p.StationTable.end());
   if (WithPwRule(table) != loaded) throw Failed("main menu pass: the StationTable is not a permutation of the loaded lines");
 }

@@ -139,10 +139,13 @@ TEST(ShippedData, SortsIntoEachOrderWithTheEndMarkerLast) {
   struct Order {
     const char* name;
     SortKeyColumns keys;
-    int16_t sortOrder;
+    StationOrder sortOrder;
   };
-  for (const Order& o : {Order{"country", {26, 3, 1, 25}, 4}, Order{"station", {1, 25, 34, 7}, 2},
-                         Order{"callsign", {29, 5, 1, 25}, 3}, Order{"frequency", {34, 7, 1, 25}, 1}}) {
+  for (const Order& o :
+       {Order{"country", {26, 3, 1, 25}, StationOrder::Country},
+        Order{"station", {1, 25, 34, 7}, StationOrder::Station},
+        Order{"callsign", {29, 5, 1, 25}, StationOrder::Callsign},
+        Order{"frequency", {34, 7, 1, 25}, StationOrder::Frequency}}) {
     ShippedProgram s;
     s.Load();
     Program& p = s.program;
@@ -171,15 +174,17 @@ TEST(ShippedData, EachListingPrintsTheAnnouncedPages) {
   SKIP_UNLESS_SHIPPED();
   struct Listing {
     const char* name;
-    int16_t kind;
+    PrintedListing kind;
     const char* orderName;
     SortKeyColumns keys;
     void (*print)(Program&);
   };
-  for (const Listing& l : {Listing{"complete, frequency", 1, "FREQUENCY (QRG) ", {34, 7, 1, 25}, PrintCompleteListing},
-                           Listing{"complete, country", 1, "COUNTRY (QTH) ", {26, 3, 1, 25}, PrintCompleteListing},
-                           Listing{"ITU country list", 2, "COUNTRY (QTH) ", {26, 3, 1, 25}, PrintCountryList},
-                           Listing{"transmission info", 4, "FREQUENCY (QRG) ", {34, 7, 1, 25}, PrintTransmissionListing}}) {
+  using enum PrintedListing;
+  for (const Listing& l :
+       {Listing{"complete, frequency", CompleteListing, "FREQUENCY (QRG) ", {34, 7, 1, 25}, PrintCompleteListing},
+        Listing{"complete, country", CompleteListing, "COUNTRY (QTH) ", {26, 3, 1, 25}, PrintCompleteListing},
+        Listing{"ITU country list", CountryList, "COUNTRY (QTH) ", {26, 3, 1, 25}, PrintCountryList},
+        Listing{"transmission info", TransmissionInfo, "FREQUENCY (QRG) ", {34, 7, 1, 25}, PrintTransmissionListing}}) {
     ShippedProgram s;
     s.Load();
     Program& p = s.program;

@@ -124,7 +124,7 @@ TEST(SortGroups, SortsEveryRunIncludingOneThatReachesTheLastEntry) {
 const V kCountryCase = {Line("B", "D", " 3000.0"), Line("A", "G", " 4000.0"), Line("B", "D", " 5000.0"),
                         Line("B", "D", " 6000.0"), Line("~END", "ZZZ", "99999.9")};
 
-void SortByCountry(Program& p, int16_t sortOrder, int16_t listingKind) {
+void SortByCountry(Program& p, StationOrder sortOrder, PrintedListing listingKind) {
   p.SortOrder = sortOrder;
   p.ListingKind = listingKind;
   p.OrderName = "COUNTRY (QTH) ";
@@ -134,7 +134,7 @@ void SortByCountry(Program& p, int16_t sortOrder, int16_t listingKind) {
 
 TEST(SortStationTable, CountryOrderWithTheThirdPassPutsEachStationsFrequenciesInOrder) {
   auto p = ProgramWith(kCountryCase);
-  SortByCountry(*p, 4, 0);
+  SortByCountry(*p, StationOrder::Country, PrintedListing::None);
   const V& in = kCountryCase;
   EXPECT_EQ(p->StationTable, Table({in[0], in[2], in[3], in[1], in[4]}));
 }
@@ -144,11 +144,12 @@ TEST(SortStationTable, CountryOrderWithoutTheThirdPassLeavesThemAsPassTwoDoes) {
   // equal names of D into B 3000, B 6000, B 5000.
   // The print menu sorts so whatever order the listing was last in, a
   // callsign order included.
-  for (int16_t lastOrder : {0, 1, 2, 3}) {
+  for (StationOrder lastOrder :
+       {StationOrder::None, StationOrder::Frequency, StationOrder::Station, StationOrder::Callsign}) {
     auto p = ProgramWith(kCountryCase);
-    SortByCountry(*p, lastOrder, 2);
+    SortByCountry(*p, lastOrder, PrintedListing::CountryList);
     const V& in = kCountryCase;
-    EXPECT_EQ(p->StationTable, Table({in[0], in[3], in[2], in[1], in[4]})) << "after order " << lastOrder;
+    EXPECT_EQ(p->StationTable, Table({in[0], in[3], in[2], in[1], in[4]})) << "after order " << int(lastOrder);
   }
 }
 
@@ -159,7 +160,7 @@ TEST(SortStationTable, CallsignOrderPutsEachStationsFrequenciesInOrder) {
                 Line("B", "D", " 5000.0"), Line("~END", "ZZZ", "99999.9")};
   for (V& order : std::vector<V>{in, {in[3], in[1], in[0], in[2], in[4]}}) {
     auto p = ProgramWith(order);
-    p->SortOrder = 3;
+    p->SortOrder = StationOrder::Callsign;
     p->OrderName = "CALLSIGN (QRA) ";
     p->SortKeys = {29, 5, 1, 25};
     SortStationTable(*p);
@@ -171,7 +172,7 @@ TEST(SortStationTable, CallsignOrderPutsEachStationsFrequenciesInOrder) {
   // B's lowest frequency under a second callsign, which sorts after the first.
   const V twoCallsigns = {in[0], in[1], callsign(in[2], "TT002"), in[3], callsign(in[4], "~~~~~")};
   auto p = ProgramWith(twoCallsigns);
-  p->SortOrder = 3;
+  p->SortOrder = StationOrder::Callsign;
   p->SortKeys = {29, 5, 1, 25};
   SortStationTable(*p);
   const V& t = twoCallsigns;
@@ -183,7 +184,7 @@ TEST(SortStationTable, RunsOfTheSecondaryPassIncludeTheLastEntry) {
   // Bram: they end in station-name order.
   auto p = ProgramWith({Line("Zed", "D", " 2000.0"), Line("Bram", "G", " 9000.0"), Line("Kil", "G", " 9000.0"),
                         Line("Nor", "G", " 9000.0")});
-  p->SortOrder = 1;
+  p->SortOrder = StationOrder::Frequency;
   p->SortKeys = {34, 7, 1, 25};
   SortStationTable(*p);
   EXPECT_EQ(Field(p->StationTable[2], 1, 4), "Bram");
@@ -201,14 +202,14 @@ TEST(SortStationTable, FixtureSortsBackIntoItsStoredFrequencyOrder) {
   const V fixture = fixture::StationFixture(fixture::kFixtureStationLines, fixture::kFixtureStations);
   const V stored(fixture.begin(), fixture.begin() + fixture::kFixtureStationLines);
   auto p = ProgramWith(Shuffled(stored, 3));
-  p->SortOrder = 1;
+  p->SortOrder = StationOrder::Frequency;
   p->SortKeys = {34, 7, 1, 25};
   SortStationTable(*p);
   EXPECT_EQ(V(p->StationTable.begin() + 1, p->StationTable.end()), stored);
 
   // Country order, three passes: by QTH, then name, then QRG, the end
   // marker still last.  No two fixture lines tie on all three.
-  SortByCountry(*p, 4, 0);
+  SortByCountry(*p, StationOrder::Country, PrintedListing::None);
   V expected = stored;
   std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
     auto key = [](const std::string& s) { return s.substr(25, 3) + s.substr(0, 25) + s.substr(33, 7); };
@@ -247,20 +248,23 @@ Snapshot WatchSort(Program& p) {
 TEST(SortStationTable, ProgressWindowPlacesItsTextsFromTheOrderNameAndTheCallersState) {
   struct Case {
     const char* orderName;
-    int16_t sortOrder, listingKind;
+    StationOrder sortOrder;
+    PrintedListing listingKind;
     int windowWidth, textColumn;
   };
   const Case cases[] = {
-      {"FREQUENCY (QRG) ", 1, 0, 43, 30},
-      {"COUNTRY (QTH) ", 4, 0, 41, 30},
-      {"COUNTRY (QTH) ", 0, 2, 41, 30},  // the country list printout's sort
-      {"FREQUENCY (QRG) ", 3, 0, 43, 30},
-      {"STATION (NAME) ", 2, 0, 42, 30},
-      {"CALLSIGN (QRA) ", 3, 0, 42, 30},
-      {"COUNTRY (QTH) ", 1, 0, 41, 32},  // in neither country state the text sits further right
+      {"FREQUENCY (QRG) ", StationOrder::Frequency, PrintedListing::None, 43, 30},
+      {"COUNTRY (QTH) ", StationOrder::Country, PrintedListing::None, 41, 30},
+      // the country list printout's sort
+      {"COUNTRY (QTH) ", StationOrder::None, PrintedListing::CountryList, 41, 30},
+      {"FREQUENCY (QRG) ", StationOrder::Callsign, PrintedListing::None, 43, 30},
+      {"STATION (NAME) ", StationOrder::Station, PrintedListing::None, 42, 30},
+      {"CALLSIGN (QRA) ", StationOrder::Callsign, PrintedListing::None, 42, 30},
+      // in neither country state the text sits further right
+      {"COUNTRY (QTH) ", StationOrder::Frequency, PrintedListing::None, 41, 32},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.orderName) + "SortOrder " + std::to_string(c.sortOrder));
+    SCOPED_TRACE(std::string(c.orderName) + "SortOrder " + std::to_string(int(c.sortOrder)));
     auto p = ProgramWith(kCountryCase);
     p->OrderName = c.orderName;
     p->SortOrder = c.sortOrder;

@@ -90,8 +90,8 @@ struct HelpSession {
   explicit HelpSession(int16_t mainChoice, int16_t sortOrder = 1, std::string orderName = "FREQUENCY (QRG) ") {
     CreateTables(p);
     FillAbbreviationTable(p);
-    p.MainChoice = mainChoice;
-    p.SortOrder = sortOrder;
+    p.MainChoice = MainMenuEntry(mainChoice);
+    p.SortOrder = StationOrder(sortOrder);
     p.OrderName = std::move(orderName);
     BaseWindow(p);
     ui::OpenWindow(p, 7, 4, 15, 74, 127, 2, 0, 0);

@@ -54,7 +54,7 @@ struct ListingTest {
       : program(std::make_unique<MemoryConsole>(), sizes), mem(program.ConsoleAs<MemoryConsole>()) {
     CreateTables(program);
     for (int i = 1; i <= program.StationCount; ++i) program.StationTable[i] = IndexedLine(i);
-    program.MainChoice = 1;
+    program.MainChoice = MainMenuEntry::GeneralDisplay;
     BaseWindow(program);
     TitleBox(program);
   }
@@ -442,7 +442,7 @@ TEST(BrowseListing, TheLastEntryIsNeverShownInAnyOrder) {
     ListingTest t;
     t.UseFixture();
     t.program.SortKeys = c.keys;
-    t.program.SortOrder = c.sortOrder;
+    t.program.SortOrder = StationOrder(c.sortOrder);
     SortStationTable(t.program);
     // The data's end marker is what every order puts last.
     EXPECT_EQ(Field(t.program.StationTable[t.program.StationCount], 1, 17), fixture::kEndMarkerName) << c.order;

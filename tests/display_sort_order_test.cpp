@@ -55,7 +55,7 @@ struct MenuTest {
   MenuTest() : program(std::make_unique<MemoryConsole>(), kSizes), mem(program.ConsoleAs<MemoryConsole>()) {
     testing::LoadFixture(program);
     program.SortedByFrequency = 1;
-    program.MainChoice = 1;
+    program.MainChoice = MainMenuEntry::GeneralDisplay;
     BaseWindow(program);
   }
   // One pass of the main menu loop that chooses General Display.
@@ -167,7 +167,7 @@ TEST(SortOrderMenu, SortsOnlyIntoAnOrderTheTableIsNotInAndNamesIt) {
 
     SCOPED_TRACE(step.choice);
     EXPECT_EQ(menu.seen, (std::vector<int>{112, 15})) << "FREQUENCY is the selected entry";
-    EXPECT_EQ(p.SortOrder, step.sortOrder);
+    EXPECT_EQ(p.SortOrder, StationOrder(step.sortOrder));
     EXPECT_EQ(sortingShown, step.sorts);
     EXPECT_EQ(Placing(p) != before, step.sorts);
     EXPECT_EQ(p.OrderName, step.orderName);
@@ -197,7 +197,7 @@ TEST(SortOrderMenu, EscClosesOnlyTheKeyHintWindow) {
   FooterBar(t.program);
   t.mem.TypeAt(5.0, "\x1b");
   SortOrderMenu(t.program);
-  EXPECT_EQ(t.program.SortOrder, 0);
+  EXPECT_EQ(t.program.SortOrder, StationOrder::None);
   EXPECT_EQ(ui::OpenWindowCount(t.program), 2);  // the base window and the TitleBox
   EXPECT_EQ(t.mem.Text(3, 20, 41), " TALVO v1.2 - Facsimile Weather Stations ");
   for (int row = 7; row <= 20; ++row) EXPECT_EQ(t.mem.Text(row, 3, 76), std::string(76, ' ')) << row;
@@ -228,7 +228,7 @@ TEST(SortOrderMenu, EscReturnsToTheMainMenu) {
   EXPECT_EQ(back.Text(3, 20, 41), " TALVO v1.2 - Facsimile Weather Stations ");
   EXPECT_EQ(back.Text(11, 28, 25), "│  General Display      │");
   EXPECT_EQ(back.Text(23, 19, 44), "Use ↑ and ↓ keys to select and press <Enter>");
-  EXPECT_EQ(t.program.SortOrder, 0);
+  EXPECT_EQ(t.program.SortOrder, StationOrder::None);
   EXPECT_EQ(t.program.SortedByFrequency, 1);
 }
 

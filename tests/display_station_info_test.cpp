@@ -49,7 +49,7 @@ struct StationTest {
     program.AddressFileFound = 1;
     program.AddressTable = {""};
     for (int k = 1; k <= program.DetailCount; ++k) program.AddressTable.push_back(fixture::FixtureAddress(k, program.DetailCount));
-    program.MainChoice = 3;
+    program.MainChoice = MainMenuEntry::StationInformation;
     BaseWindow(program);
     ClearRows(program, 7, 20);
   }

@@ -124,7 +124,7 @@ TEST(AddressList, PrintsEveryStationWithItsAddress) {
   EXPECT_EQ(lines.back(), kEquals + "\f");
   EXPECT_EQ(t.pagesShown, " 2");
   EXPECT_EQ(t.printing, " PRINTING Stations Address List ");
-  EXPECT_EQ(t.program.ListingKind, 0);
+  EXPECT_EQ(t.program.ListingKind, PrintedListing::None);
   EXPECT_EQ(ui::OpenWindowCount(t.program), 1) << "the PRINTING window and the TitleBox closed";
 }
 
@@ -219,7 +219,7 @@ TEST(AddressList, EscInTheDialogPrintsNothing) {
   t.Run(kEsc);
   EXPECT_EQ(t.mem.printer, "");
   EXPECT_EQ(t.pagesShown, " 2");
-  EXPECT_EQ(t.program.ListingKind, 0);
+  EXPECT_EQ(t.program.ListingKind, PrintedListing::None);
   EXPECT_EQ(ui::OpenWindowCount(t.program), 1) << "the TitleBox closed";
 }
 

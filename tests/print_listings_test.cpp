@@ -54,7 +54,7 @@ struct ListingTest {
       : program(std::make_unique<MemoryConsole>(), sizes), mem(program.ConsoleAs<MemoryConsole>()) {
     testing::LoadFixture(program);
     FillAbbreviationTable(program);
-    program.ListingKind = kind;
+    program.ListingKind = PrintedListing(kind);
     program.FirstHeaderDone = 1;
     BaseWindow(program);
     TitleBox(program);

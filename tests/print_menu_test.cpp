@@ -99,7 +99,7 @@ TEST(PrintMenu, MenuAndDialogOnScreen) {
 TEST(PrintMenu, EscPrintsNothingAndClosesBothWindows) {
   MenuTest t;
   t.Run({kEsc});
-  EXPECT_EQ(t.program.ListingKind, 0);
+  EXPECT_EQ(t.program.ListingKind, PrintedListing::None);
   EXPECT_EQ(t.program.PageNumber, 0);
   EXPECT_EQ(t.program.PageLine, 0);
   EXPECT_EQ(t.mem.printer, "");
@@ -140,7 +140,7 @@ TEST(PrintMenu, EachListingPrintsAfterTheDialogOrNothingAfterEsc) {
     if (!t.mem.printouts.empty()) {
       EXPECT_EQ(t.mem.printouts[0], t.mem.printer) << c.name;
     }
-    EXPECT_EQ(t.program.ListingKind, 0) << c.name;
+    EXPECT_EQ(t.program.ListingKind, PrintedListing::None) << c.name;
     EXPECT_EQ(ui::OpenWindowCount(t.program), 1) << c.name;
     EXPECT_EQ(t.mem.KeysLeft(), 0u) << c.name;
   }
@@ -213,7 +213,7 @@ TEST(PrintMenu, AddressListAsksWithItsPageCountAndEscPrintsNothing) {
   t.Run({kDown, kDown, kEnter, kEsc});
   EXPECT_EQ(t.mem.printer, "");
   EXPECT_EQ(t.pagesShown, " 7") << "no address file: 86 blocks of three lines, 17 to a page, and the closing page";
-  EXPECT_EQ(t.program.ListingKind, 0);
+  EXPECT_EQ(t.program.ListingKind, PrintedListing::None);
   EXPECT_EQ(ui::OpenWindowCount(t.program), 1);
   EXPECT_EQ(t.mem.KeysLeft(), 0u);
 }

@@ -58,7 +58,7 @@ TEST(PageHeader, EachListingsLinesWithPageInItsColumn) {
   for (const Case& c : cases) {
     LayoutTest t;
     t.program.FirstHeaderDone = 1;
-    t.program.ListingKind = c.kind;
+    t.program.ListingKind = PrintedListing(c.kind);
     t.program.PrintOneStation = c.oneStation;
     t.program.OrderName = c.orderName;
     PrintPageHeader(t.program);
@@ -74,7 +74,7 @@ TEST(PageHeader, EachListingsLinesWithPageInItsColumn) {
 
 TEST(PageHeader, OnlyTheRunsFirstHeaderStartsWithAnEmptyLine) {
   LayoutTest t;
-  t.program.ListingKind = 4;
+  t.program.ListingKind = PrintedListing::TransmissionInfo;
   PrintPageHeader(t.program);
   EXPECT_EQ(t.program.FirstHeaderDone, 1);
   const std::size_t first = t.Lines().size();
@@ -92,7 +92,7 @@ TEST(PageHeader, ShortCaptionGivesFewerCharacters) {
   LayoutTest t;
   t.program.FirstHeaderDone = 1;
   t.program.CaptionLine = " Short";
-  t.program.ListingKind = 3;
+  t.program.ListingKind = PrintedListing::AddressList;
   PrintPageHeader(t.program);
   EXPECT_EQ(t.Lines()[0], "   TALVO v1.2 - FACSIMILE WEATHER STATIONS            Short");
 }
@@ -100,7 +100,7 @@ TEST(PageHeader, ShortCaptionGivesFewerCharacters) {
 TEST(PageBreak, RuleWithFormFeedThenTheNextHeaderWithTwoDigitPage) {
   LayoutTest t;
   t.program.FirstHeaderDone = 1;
-  t.program.ListingKind = 2;
+  t.program.ListingKind = PrintedListing::CountryList;
   t.program.PageNumber = 9;
   PageBreak(t.program);
   EXPECT_EQ(t.mem.printer.substr(0, 82), kDashes + "\f\r\n");
@@ -145,7 +145,7 @@ TEST(WrapText, PrinterForms) {
   };
   for (const Case& c : cases) {
     LayoutTest t;
-    t.program.ListingKind = c.kind;
+    t.program.ListingKind = PrintedListing(c.kind);
     t.program.PrintOneStation = c.oneStation;
     const std::string before = t.mem.RowText(5);
     WrapText(t.program, c.text, c.width);

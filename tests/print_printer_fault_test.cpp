@@ -159,7 +159,7 @@ TEST(PrinterFault, AListingThatFailsShowsTheWindowAfterItsPrintout) {
   EXPECT_NE(t.mem.printer.find("Listing in FREQUENCY (QRG) order"), std::string::npos);
   EXPECT_EQ(t.mem.KeysLeft(), 0u);
   EXPECT_EQ(ui::OpenWindowCount(t.program), 1) << "only the base window, as without a fault";
-  EXPECT_EQ(t.program.ListingKind, 0);
+  EXPECT_EQ(t.program.ListingKind, PrintedListing::None);
 }
 
 TEST(PrinterFault, AStationPrintoutThatFailsShowsTheWindowBeforeTheScreenIsLeft) {
@@ -167,7 +167,7 @@ TEST(PrinterFault, AStationPrintoutThatFailsShowsTheWindowBeforeTheScreenIsLeft)
   ui::CloseWindow(t.program, 0);
   ui::CloseWindow(t.program, 0);
   ClearRows(t.program, 7, 20);
-  t.program.MainChoice = 3;
+  t.program.MainChoice = MainMenuEntry::StationInformation;
   t.mem.printerFault = kLost;
   t.mem.TypeAt(10, MemoryConsole::Extended(ui::kKeyF10));
   t.mem.TypeAt(20, kSpace);
