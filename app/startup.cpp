@@ -12,8 +12,9 @@ int RunTalvo(Program& p) {
   p.console.ClearScreen();
   p.console.SetCursor(std::nullopt, std::nullopt, false);
 
-  CreateTables(p);
   p.ScrambleKey = FormScrambleKey();
+  ReadTableSizes(p);
+  CreateTables(p);
 
   LoadTrailerLines(p);
   OpeningScreens(p);

@@ -1,9 +1,12 @@
 #include "data/data_file.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "build_config.h"
 #include "data/item_reader.h"
+#include "data/tables.h"
 
 namespace talvo {
 
@@ -38,7 +41,84 @@ void ReadItem(StationData& p, ItemReader& reader, std::string& line, const char*
                        " (the file is damaged)");
 }
 
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// The first thing in the meaningful lines the tables cannot take as they
+// stand: a station line without every field, a name or country code longer
+// than its field, a country code not in the list.  Empty when none.
+std::string ContentFault(const std::vector<std::string>& lines, const DataFileLayout& layout) {
+  using C = StationColumns;
+  for (int n = 1; n <= layout.stationLines; ++n) {
+    const std::string& line = lines[std::size_t(n - 1)];
+    if (int(line.size()) < C::kMinimumLength)
+      return "line " + std::to_string(n) + ": station line " + Quoted(line) + " has " + std::to_string(line.size()) +
+             " characters; a station line has at least " + std::to_string(C::kMinimumLength);
+  }
+  for (int k = 1; k <= layout.detailStations; ++k) {
+    const int nameLine = layout.DetailLine(k, 1), codeLine = layout.DetailLine(k, kDetailLines);
+    const std::string& name = lines[std::size_t(nameLine - 1)];
+    if (int(name.size()) > C::kNameLength)
+      return "line " + std::to_string(nameLine) + ": station name " + Quoted(name) + " is longer than 25 characters";
+    const std::string& code = lines[std::size_t(codeLine - 1)];
+    if (code.size() > 3) return "line " + std::to_string(codeLine) + ": country code " + Quoted(code) + " is longer than 3 characters";
+    if (FindCountry(code + std::string(3 - code.size(), ' ')) == 0)
+      return "line " + std::to_string(codeLine) + ": country code " + Quoted(code) + " is not in the country list";
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string SizeLine(TableSizes sizes) {
+  return std::string(kSizeLineWord) + " " + std::to_string(sizes.stations) + " " + std::to_string(sizes.details);
+}
+
+bool IsSizeLine(std::string_view plain) { return plain.starts_with(kSizeLineWord); }
+
+std::string SizesFault(int stationLines, int stations) {
+  if (stationLines < 1 || stations < 1) return "a data file has at least one station line and one station";
+  if (stationLines + 2 + kDetailLines * stations > kMostDataFileLines)
+    return "a data file of " + std::to_string(stationLines) + " station lines and " + std::to_string(stations) +
+           " stations has " + std::to_string(stationLines + 2 + kDetailLines * stations) + " lines; at most " +
+           std::to_string(kMostDataFileLines) + " fit";
+  return {};
+}
+
+SizeLineRead TakeSizeLine(std::vector<std::string>& plainLines, TableSizes otherwise) {
+  SizeLineRead read;
+  read.sizes = otherwise;
+  if (plainLines.empty() || !IsSizeLine(plainLines.back())) return read;
+  read.present = true;
+  const int number = int(plainLines.size());
+  const std::string line = plainLines.back();
+  plainLines.pop_back();
+  const std::string at = "line " + std::to_string(number) + ": ";
+  long stationLines = 0, stations = 0;
+  char extra = 0;
+  if (std::sscanf(line.c_str() + kSizeLineWord.size(), " %ld %ld %c", &stationLines, &stations, &extra) != 2 ||
+      line.find_first_not_of("0123456789 ", kSizeLineWord.size()) != std::string::npos) {
+    read.fault = at + "the size line " + Quoted(line) + " is not \"" + std::string(kSizeLineWord) +
+                 " STATION_LINES STATIONS\"";
+    return read;
+  }
+  if (const std::string fault = SizesFault(int(std::min(stationLines, 99999L)), int(std::min(stations, 99999L)));
+      !fault.empty()) {
+    read.fault = at + "the size line " + Quoted(line) + ": " + fault;
+    return read;
+  }
+  read.sizes = {int16_t(stationLines), int16_t(stations)};
+  const int belongs = LayoutOf(read.sizes).totalLines + 1;
+  if (number != belongs)
+    read.fault = at + "the size line gives " + std::to_string(stationLines) + " station lines and " +
+                 std::to_string(stations) + " stations, which make " + std::to_string(belongs - 1) +
+                 " lines, so it belongs on line " + std::to_string(belongs);
+  return read;
+}
+
+std::vector<std::string> WithSizeLine(std::vector<std::string> plainLines, TableSizes sizes) {
+  if (sizes != TableSizes{}) plainLines.push_back(SizeLine(sizes));
+  return plainLines;
+}
 
 DataFileLayout LayoutOf(TableSizes sizes) {
   DataFileLayout layout;
@@ -56,6 +136,27 @@ void Descramble(std::string& line, std::string_view key) {
   if (key.empty()) return;
   for (std::size_t i = 0; i < line.size(); ++i)
     line[i] = char(uint8_t(line[i]) ^ uint8_t(key[i % key.size()]) ^ kDescrambleMask);
+}
+
+void ReadTableSizes(StationData& p) {
+  if (!p.textFile.Open(p.files, p.DataFilePath)) return;
+  ItemReader reader(p.textFile);
+  std::vector<std::string> lines;
+  for (std::string line; reader.Read(line);) {
+    if (!reader.LineFault().empty()) {
+      p.textFile.Close();
+      return;
+    }
+    Descramble(line, p.ScrambleKey);
+    lines.push_back(std::move(line));
+  }
+  p.textFile.Close();
+  const SizeLineRead sizes = TakeSizeLine(lines, p.sizes);
+  if (!sizes.fault.empty()) p.files.Fail(p.DataFilePath + " " + sizes.fault);
+  p.sizes = sizes.sizes;
+  const DataFileLayout layout = LayoutOf(p.sizes);
+  if (int(lines.size()) < layout.totalLines) return;
+  if (const std::string fault = ContentFault(lines, layout); !fault.empty()) p.files.Fail(p.DataFilePath + " " + fault);
 }
 
 void LoadTrailerLines(StationData& p) {

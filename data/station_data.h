@@ -13,10 +13,13 @@
 
 namespace talvo {
 
-// Table sizes; the station source decides them at build time.
+// Table sizes: a data file's size line gives them; without one they are the
+// format's own, 253 and 86.
 struct TableSizes {
-  int16_t stations = TALVO_STATION_LINES;  // station lines, end marker included
-  int16_t details = TALVO_STATIONS;        // stations with ten detail lines
+  int16_t stations = 253;  // station lines, end marker included
+  int16_t details = 86;    // stations with ten detail lines
+
+  bool operator==(const TableSizes&) const = default;
 };
 
 inline constexpr int kDetailLines = 10;
@@ -26,7 +29,7 @@ struct StationData {
 
   DataFiles& files;
   TextFile textFile;  // the file being read, if any
-  const TableSizes sizes;
+  TableSizes sizes;  // set from the data file's size line at start-up
 
   // Tables: created at start-up, index 0 always empty.
   int16_t StationCount = 0;

@@ -1,4 +1,4 @@
-// The data file reader on arbitrary file contents: both passes with their
+// The data file reader on arbitrary file contents: the size pass and both passes with their
 // descrambling, then what the screens derive from the tables.  A damaged file
 // must end the run through FatalError and nothing else.
 #include "data/data_file.h"
@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto p = fuzz::MemoryProgram(sizes);
   p->ConsoleAs<ui::MemoryConsole>().AddFile(kDataFileName, input.Rest());
   try {
-    CreateTables(*p);
     p->ScrambleKey = FormScrambleKey();
+    ReadTableSizes(*p);
+    CreateTables(*p);
     LoadTrailerLines(*p);
     LoadTables(*p);
     p->textFile.Close();

@@ -173,14 +173,36 @@ TEST(BadDataFile, EndsTheRunWithOneMessageNamingFileAndLine) {
       {"CR without LF ending a detail line",
        [] { std::string b = Packed(); b.erase(LineStart(b, 801) - 1, 1); return b; }, {}, Stage::SecondPass,
        Damaged(800, loneCr)},
-      {"overlong station name", [=] { return WithPlainLine(firstDetail, name26); }, kToStation, Stage::InUse,
+      // What the tables cannot hold is refused before any screen, not when a screen comes to it.
+      {"overlong station name", [=] { return WithPlainLine(firstDetail, name26); }, kToStation, Stage::FirstPass,
        "TALVO.DAT line 256: station name \"" + name26 + "\" is longer than 25 characters"},
       {"overlong country code", [] { return WithPlainLine(kLayout.DetailLine(1, 10), "DDDD"); }, kPrintStation,
-       Stage::InUse, "TALVO.DAT line 265: country code \"DDDD\" is longer than 3 characters"},
+       Stage::FirstPass, "TALVO.DAT line 265: country code \"DDDD\" is longer than 3 characters"},
+      {"unknown country code", [] { return WithPlainLine(kLayout.DetailLine(2, 10), "XX"); }, kPrintStation,
+       Stage::FirstPass, "TALVO.DAT line 275: country code \"XX\" is not in the country list"},
       {"short station line whose Pw is 0", [] { return WithPlainLine(1, Plain()[0].substr(0, 45)); }, kToListing,
-       Stage::InUse,
-       "TALVO.DAT: station line \"" + Plain()[0].substr(0, 45) +
-           "\" has 45 characters, too few for its power field in columns 51-52"},
+       Stage::FirstPass,
+       "TALVO.DAT line 1: station line \"" + Plain()[0].substr(0, 45) +
+           "\" has 45 characters; a station line has at least 55"},
+      {"a size line for other sizes after the 1,115 lines",
+       [] {
+         auto plain = Plain();
+         plain.push_back("TALVO-SIZES 8 3");
+         return PackedFile(plain);
+       },
+       {}, Stage::FirstPass,
+       "TALVO.DAT line 1116: the size line gives 8 station lines and 3 stations, which make 40 lines, so it belongs on "
+       "line 41"},
+      {"a size line of no station",
+       [] {
+         auto plain = Plain();
+         plain.resize(std::size_t(kSizes.stations) + 2);
+         plain.push_back("TALVO-SIZES 253 0");
+         return PackedFile(plain);
+       },
+       {}, Stage::FirstPass,
+       "TALVO.DAT line 256: the size line \"TALVO-SIZES 253 0\": a data file has at least one station line and one "
+       "station"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.what);

@@ -193,6 +193,31 @@ TEST(LoadData, ExtraLinesAfterTheLastChangeNothing) {
   EXPECT_EQ(longer->DetailTable, exact->DetailTable);
 }
 
+// The size pass: a file with a size line loads at its sizes whatever the
+// program was made with; one without keeps them; an unreadable file is left
+// to the passes that say what is wrong with it.
+TEST(LoadData, TheSizeLineGivesTheTableSizes) {
+  const TableSizes small{8, 2};
+  const auto plain = Fixture(small);
+  auto [sized, c1] = ProgramWithFile(PackedFile(WithSizeLine(plain, small)), TableSizes{});
+  ReadTableSizes(*sized);
+  EXPECT_EQ(sized->sizes, small);
+  CreateTables(*sized);
+  LoadTrailerLines(*sized);
+  LoadTables(*sized);
+  EXPECT_EQ(sized->StationCount, 8);
+  EXPECT_EQ(sized->DetailTable[2][1], plain[LayoutOf(small).DetailLine(2, 1) - 1]);
+
+  auto [spec, c2] = ProgramWithFile(PackedFile(Fixture()), TableSizes{});
+  ReadTableSizes(*spec);
+  EXPECT_EQ(spec->sizes, kFixtureSizes);
+
+  auto [cut, c3] = ProgramWithFile(FirstLines(plain, 5), small);
+  ReadTableSizes(*cut);
+  EXPECT_EQ(cut->sizes, small);
+  EXPECT_EQ(FatalMessage(*cut, LoadTrailerLines), "TALVO.DAT: the file ends before line 6 (first pass; a data file has 30 lines)");
+}
+
 TEST(LoadData, MissingFileEndsTheRunInTheFirstPass) {
   auto [p, console] = ProgramWithFile(std::nullopt);
   EXPECT_EQ(FatalMessage(*p, LoadTrailerLines), "TALVO.DAT: cannot open: No such file or directory");

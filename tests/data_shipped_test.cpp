@@ -61,9 +61,10 @@ struct ShippedProgram {
     mem.AddFile(kAddressFileName, Read(kBuild + "/TALVO.ADR"));
   }
   void Load() {
-    CreateTables(program);
     FillAbbreviationTable(program);
     program.ScrambleKey = FormScrambleKey();
+    ReadTableSizes(program);
+    CreateTables(program);
     LoadTrailerLines(program);
     LoadTables(program);
     program.textFile.Close();
@@ -74,14 +75,26 @@ struct ShippedProgram {
   MemoryConsole& mem;
 };
 
-TEST(ShippedData, LoadsAtTheBuildsSizesEveryLineOwnedByOneStation) {
+// The station source's sizes, which the data file's size line carries.
+TEST(ShippedData, LoadsAtTheSourcesSizesEveryLineOwnedByOneStation) {
   SKIP_UNLESS_SHIPPED();
   ShippedProgram s;
   s.Load();
   Program& p = s.program;
-  EXPECT_EQ(p.StationCount, TALVO_STATION_LINES);
-  EXPECT_EQ(p.DetailCount, TALVO_STATIONS);
-  EXPECT_EQ(CheckStoredFile(SplitStoredLines(Read(kBuild + "/TALVO.DAT"))).size(), 0u) << "no error nor warning";
+  std::vector<source::SourceError> errors;
+  const TableSizes sizes = source::SizesOf(
+      source::ParseStationSource(Read(std::string(TALVO_SOURCE_DIR) + "/stations/stations.txt"), errors));
+  ASSERT_TRUE(errors.empty());
+  ASSERT_NE(sizes, TableSizes{}) << "the shipped data is not of the format's own sizes";
+  EXPECT_EQ(p.StationCount, sizes.stations);
+  EXPECT_EQ(p.DetailCount, sizes.details);
+  std::vector<std::string> stored = SplitStoredLines(Read(kBuild + "/TALVO.DAT"));
+  ASSERT_EQ(int(stored.size()), LayoutOf(sizes).totalLines + 1);
+  std::string sizeLine = stored.back();
+  Descramble(sizeLine, FormScrambleKey());
+  EXPECT_EQ(sizeLine, SizeLine(sizes));
+  stored.pop_back();
+  EXPECT_EQ(CheckStoredFile(stored, sizes).size(), 0u) << "no error nor warning";
   // The banner bar's text, a blank each side of the banner, stays inside its frame.
   const int bannerFirst = CenterColumn(41, int(p.BannerLine.size()));
   EXPECT_GE(bannerFirst, 3);

@@ -27,11 +27,11 @@ TEST(Tables, CreatedFromTheSizesWithEveryEntryEmpty) {
   for (const auto& row : p->DetailTable)
     for (const auto& s : row) EXPECT_EQ(s, "");
 
-  // Without sizes of its own a program has the build's.
+  // Until a data file's size line says otherwise, a program has the format's.
   auto full = std::make_unique<Program>(std::make_unique<ui::MemoryConsole>());
   CreateTables(*full);
-  EXPECT_EQ(full->StationCount, TALVO_STATION_LINES);
-  EXPECT_EQ(full->DetailCount, TALVO_STATIONS);
+  EXPECT_EQ(full->StationCount, 253);
+  EXPECT_EQ(full->DetailCount, 86);
 }
 
 TEST(Tables, AbbreviationTexts) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,7 +54,7 @@ class TalvoDat : public testing::Test {
 
   static std::string FixtureText(const std::string& lineEnd = "\n") {
     std::string text;
-    for (const auto& line : talvo::fixture::StationFixture(TALVO_STATION_LINES, TALVO_STATIONS))
+    for (const auto& line : talvo::fixture::StationFixture(253, 86))
       text += line + lineEnd;
     return text;
   }
@@ -145,32 +146,76 @@ TEST_F(TalvoDat, BuildMakesTheShippedDataFromTheStationSource) {
       << bad.err;
   EXPECT_FALSE(fs::exists(Path("NEW.DAT")) || fs::exists(Path("NEW.ADR")));
 
-  // A source with a station more than this build's tables hold is refused.
+  // A station more: a data file one station larger, its size line saying so.
   text = Read(source);
   const std::size_t first = text.find("\nstation:"), second = text.find("\nstation:", first + 1);
   ASSERT_NE(second, std::string::npos);
-  Write(Path("more.txt"), text + text.substr(first, second - first).replace(10, 0, "X"));
+  const std::string block = text.substr(first, second - first);
+  Write(Path("more.txt"), text + std::string(block).replace(10, 0, "X"));
   const ToolRun more = Tool("build " + Path("more.txt") + " " + Path("NEW.DAT") + " " + Path("NEW.ADR"));
-  EXPECT_EQ(more.status, 1);
-  EXPECT_NE(more.err.find("build it again from this source"), std::string::npos) << more.err;
-  EXPECT_FALSE(fs::exists(Path("NEW.DAT")));
+  EXPECT_EQ(more.status, 0) << more.err;
+  EXPECT_EQ(Tool("check " + Path("NEW.DAT")).status, 0);
+  ASSERT_EQ(Tool("unpack " + Path("NEW.DAT") + " " + Path("new.txt")).status, 0);
+  ASSERT_EQ(Tool("unpack " + bin + "/TALVO.DAT " + Path("old.txt")).status, 0);
+  const auto sizesOf = [&](const std::string& plain) {
+    const std::string lines = Read(Path(plain));
+    const std::size_t last = lines.rfind("TALVO-SIZES ");
+    EXPECT_NE(last, std::string::npos) << plain;
+    int stationLines = 0, stations = 0;
+    std::sscanf(lines.c_str() + last, "TALVO-SIZES %d %d", &stationLines, &stations);
+    return std::pair{stationLines, stations};
+  };
+  const std::size_t freqRows = [&] {
+    std::size_t n = 0;
+    for (std::size_t at = block.find("\nfreq:"); at != std::string::npos; at = block.find("\nfreq:", at + 1)) ++n;
+    return n;
+  }();
+  EXPECT_EQ(sizesOf("new.txt"), std::pair(sizesOf("old.txt").first + int(freqRows), sizesOf("old.txt").second + 1));
 }
 
-// The fixture is made for 253 station lines and 86 stations, whatever the
-// build's sizes: --sizes packs and checks it at those.
-TEST_F(TalvoDat, SizesOptionTakesAFileMadeForOtherSizes) {
-  std::string text;
-  for (const auto& line : talvo::fixture::StationFixture(253, 86)) text += line + "\n";
-  Write(Path("fixture.txt"), text);
-  const ToolRun pack = Tool("pack --quiet --sizes=253,86 " + Path("fixture.txt") + " " + Path("TALVO.DAT"));
-  EXPECT_EQ(pack.status, 0) << pack.err;
-  EXPECT_EQ(Tool("check --sizes=253,86 " + Path("TALVO.DAT")).status, 0);
-  const std::string built = std::string(TALVO_BINARY_DIR) + "/fixture/TALVO.DAT";
-  if (TALVO_STATION_LINES != 253 || TALVO_STATIONS != 86) {
-    EXPECT_EQ(Tool("check " + Path("TALVO.DAT")).status, 1);
-    EXPECT_EQ(Read(built), Read(Path("TALVO.DAT")));
+// A file of the format's own sizes, 253 and 86, has no size line; one of any
+// other sizes ends with one, which check, unpack and pack read back.
+TEST_F(TalvoDat, OtherSizesTravelInTheSizeLine) {
+  Write(Path("fixture.txt"), FixtureText());
+  ASSERT_EQ(Tool("pack --quiet " + Path("fixture.txt") + " " + Path("TALVO.DAT")).status, 0);
+  EXPECT_EQ(Read(Path("TALVO.DAT")), Read(std::string(TALVO_BINARY_DIR) + "/fixture/TALVO.DAT"));
+  EXPECT_EQ(Tool("pack --quiet --sizes=253,86 " + Path("fixture.txt") + " " + Path("SAME.DAT")).status, 0);
+  EXPECT_EQ(Read(Path("SAME.DAT")), Read(Path("TALVO.DAT")));
+
+  std::string small;
+  for (const auto& line : talvo::fixture::StationFixture(8, 3)) small += line + "\n";
+  Write(Path("small.txt"), small);
+  const ToolRun pack = Tool("pack --quiet --sizes=8,3 " + Path("small.txt") + " " + Path("SMALL.DAT"));
+  ASSERT_EQ(pack.status, 0) << pack.err;
+  const ToolRun check = Tool("check " + Path("SMALL.DAT"));
+  EXPECT_EQ(check.status, 0) << check.err;
+  ASSERT_EQ(Tool("unpack " + Path("SMALL.DAT") + " " + Path("small-back.txt")).status, 0);
+  EXPECT_EQ(Read(Path("small-back.txt")), small + "TALVO-SIZES 8 3\n");
+  ASSERT_EQ(Tool("pack --quiet " + Path("small-back.txt") + " " + Path("AGAIN.DAT")).status, 0);
+  EXPECT_EQ(Read(Path("AGAIN.DAT")), Read(Path("SMALL.DAT")));
+
+  struct Case {
+    std::string what, arguments, text, message;
+  };
+  const std::string file = Path("case.txt");
+  const std::vector<Case> cases = {
+      {"--sizes against the size line", "--sizes=9,3", small + "TALVO-SIZES 8 3\n",
+       file + ":41: the size line gives 8 station lines and 3 stations, but --sizes gives 9 and 3"},
+      {"a size line one line late", "", small + "extra\nTALVO-SIZES 8 3\n",
+       file + ":42: the size line gives 8 station lines and 3 stations, which make 40 lines, so it belongs on line 41"},
+      {"a size line of no stations", "", small + "TALVO-SIZES 8 0\n", "a data file has at least one station line and one station"},
+      {"a size line too big for 16 bits", "", small + "TALVO-SIZES 8 3300\n", "at most 32767 fit"},
+      {"a size line without its counts", "", small + "TALVO-SIZES eight\n",
+       file + ":41: the size line \"TALVO-SIZES eight\" is not \"TALVO-SIZES STATION_LINES STATIONS\""},
+      {"no size line for other sizes", "", small, file + ": has 40 lines; a data file has"},
+  };
+  for (const Case& c : cases) {
+    Write(file, c.text);
+    const ToolRun r = Tool("check " + c.arguments + " " + file);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ":\n" << r.err;
   }
-  for (const std::string bad : {"--sizes=253", "--sizes=0,86", "--sizes=253,86x", "--sizes="}) {
+  for (const std::string bad : {"--sizes=253", "--sizes=0,86", "--sizes=253,86x", "--sizes=", "--sizes=253,4000"}) {
     const ToolRun r = Tool("check " + bad + " " + Path("TALVO.DAT"));
     EXPECT_EQ(r.status, 2) << bad;
     EXPECT_NE(r.err.find("--sizes takes two counts"), std::string::npos) << bad << r.err;
@@ -180,7 +225,7 @@ TEST_F(TalvoDat, SizesOptionTakesAFileMadeForOtherSizes) {
 TEST_F(TalvoDat, CheckTellsPlainFromStoredAndReportsFileAndLine) {
   Write(Path("plain.txt"), FixtureText());
   ASSERT_EQ(Tool("pack " + Path("plain.txt") + " " + Path("TALVO.DAT")).status, 0);
-  const std::string detailOne = std::to_string(TALVO_STATION_LINES + 3);
+  const std::string detailOne = std::to_string(253 + 3);
   for (const std::string file : {"plain.txt", "TALVO.DAT"}) {
     const ToolRun r = Tool("check " + Path(file));
     EXPECT_EQ(r.status, 0) << file << r.err;
@@ -194,7 +239,7 @@ TEST_F(TalvoDat, CheckTellsPlainFromStoredAndReportsFileAndLine) {
   Write(Path("SHORT.DAT"), stored);
   const ToolRun shortFile = Tool("check " + Path("SHORT.DAT"));
   EXPECT_EQ(shortFile.status, 1);
-  EXPECT_NE(shortFile.err.find(Path("SHORT.DAT") + ": has " + std::to_string(TALVO_STATION_LINES + 1 + 10 * TALVO_STATIONS) +
+  EXPECT_NE(shortFile.err.find(Path("SHORT.DAT") + ": has " + std::to_string(253 + 1 + 10 * 86) +
                                " lines; a data file has"),
             std::string::npos)
       << shortFile.err;

@@ -1,34 +1,28 @@
 #!/bin/sh
-# A build sized for the fixture (-DTALVO_STATION_LINES=253 -DTALVO_STATIONS=86)
-# runs the 1,115-line fixture as before the tables followed the station
-# source: its own build folder, only the program and its data file, then the
-# session tests on it.
+# The one program runs the 1,115-line fixture, a data file of the format's own
+# sizes (253 station lines, 86 stations) without a size line, as it runs the
+# shipped data: the program beside the fixture's files in a folder of their
+# own, then the session tests on it.
 set -u
 build=$1
 source=$2
 sized=$build/sizes-253-86
-log=$build/sizes-253-86.log
 fail() {
   echo "FAIL: $*"
-  tail -30 "$log"
   exit 1
 }
-: >"$log"
-cmake -S "$source" -B "$sized" -DTALVO_STATION_LINES=253 -DTALVO_STATIONS=86 \
-  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >>"$log" 2>&1 || fail "configuring $sized"
-cmake --build "$sized" -j 2 --target talvo talvo-data-file >>"$log" 2>&1 || fail "building $sized"
-grep -q "^#define TALVO_STATION_LINES 253$" "$sized/generated/build_config.h" || fail "not built for 253 station lines"
-grep -q "^#define TALVO_STATIONS 86$" "$sized/generated/build_config.h" || fail "not built for 86 stations"
+rm -rf "$sized"
+mkdir -p "$sized/tests" || fail "cannot make $sized"
+cp "$build/talvo" "$build/fixture/TALVO.DAT" "$build/fixture/TALVO.ADR" "$sized/" || fail "no program or fixture in $build"
+[ -x "$build/chartx" ] && cp "$build/chartx" "$sized/"
+ln -s "$build/tests/probe" "$sized/tests/probe"
 
-# Its data file is the fixture, 1,115 lines, and nothing else.
-[ "$(tr -cd '\n' <"$sized/TALVO.DAT" | wc -c)" = 1115 ] || fail "TALVO.DAT of $sized is not 1,115 lines"
-if [ -f "$build/fixture/TALVO.DAT" ]; then
-  cmp -s "$sized/TALVO.DAT" "$build/fixture/TALVO.DAT" || fail "TALVO.DAT of $sized is not the fixture"
+# The fixture: 1,115 lines and no size line after them.
+[ "$(tr -cd '\n' <"$sized/TALVO.DAT" | wc -c)" = 1115 ] || fail "the fixture's TALVO.DAT is not 1,115 lines"
+if "$build/talvo-dat" unpack "$sized/TALVO.DAT" "$sized/plain.txt" && grep -q '^TALVO-SIZES' "$sized/plain.txt"; then
+  fail "the fixture has a size line"
 fi
-if [ -f "$build/fixture/TALVO.ADR" ]; then
-  cmp -s "$sized/TALVO.ADR" "$build/fixture/TALVO.ADR" || fail "TALVO.ADR of $sized is not the fixture's"
-fi
-echo "ok: the build sized 253/86 runs on the 1,115-line fixture"
+echo "ok: the program beside the 1,115-line fixture"
 
 for script in talvo_session listing_session; do
   [ -f "$source/tests/terminal/$script.sh" ] || continue

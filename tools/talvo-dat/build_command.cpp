@@ -56,11 +56,9 @@ int BuildFromSource(const std::string& sourceName, const std::string& dat, const
     return kRuleBroken;
   }
 
-  const TableSizes built{}, given = source::SizesOf(stations);
-  if (given.stations != built.stations || given.details != built.details) {
-    errors << sourceName << ": gives " << given.stations << " station lines (end marker included) and "
-           << given.details << " stations, but this talvo-dat is built for " << built.stations << " and "
-           << built.details << " (TALVO_STATION_LINES, TALVO_STATIONS): build it again from this source\n";
+  const TableSizes given = source::SizesOf(stations);
+  if (const std::string fault = SizesFault(given.stations, given.details); !fault.empty()) {
+    errors << sourceName << ": " << fault << "\n";
     return kRuleBroken;
   }
 
@@ -76,7 +74,7 @@ int BuildFromSource(const std::string& sourceName, const std::string& dat, const
     errors << "talvo-dat: " << dat << " and " << adr << " not written\n";
     return kRuleBroken;
   }
-  if (!Write(dat, PackedFile(lines), errors)) return kIoError;
+  if (!Write(dat, PackedFile(WithSizeLine(lines, given)), errors)) return kIoError;
   if (!Write(adr, PackedFile(source::AddressFileLines(stations)), errors)) return kIoError;
   if (!Write(FrequencyFactsPath(dat), FrequencyFactsText(source::FrequencyFactsOf(stations)), errors)) return kIoError;
   return kFine;

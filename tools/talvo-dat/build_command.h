@@ -15,9 +15,8 @@ inline constexpr const char* kBuildHelp =
     "and writes the data file DAT, the address file ADR and, beside DAT, the\n"
     "frequency facts file TALVO.FRQ (reference, sideband, status and dates of\n"
     "each station line).  Errors are reported\n"
-    "as SOURCE:LINE: message, and nothing is written.  The source must give as\n"
-    "many station lines and stations as this talvo-dat was built for; the build\n"
-    "takes those sizes from the source, so build again after adding a station.\n";
+    "as SOURCE:LINE: message, and nothing is written.  The table sizes are the\n"
+    "source's: DAT ends with a size line when they are not 253 and 86.\n";
 
 // Exit status as the other commands: 0 fine, 1 a rule broken, 2 I/O error.
 int BuildFromSource(const std::string& source, const std::string& dat, const std::string& adr, std::ostream& errors);

@@ -36,8 +36,10 @@ constexpr const char* kUsage =
     "TALVO.ADR, the station addresses beside it (--addresses).\n"
     "Run 'talvo-dat COMMAND --help' for one command.\n"
     "Exit status: 0 fine, 1 a rule broken, 2 usage or I/O error.\n"
-    "--sizes checks a file made for other table sizes than this build's\n"
-    "(the test fixture: --sizes=253,86).\n";
+    "A data file of other table sizes than 253 station lines and 86 stations\n"
+    "ends with a size line, \"TALVO-SIZES LINES STATIONS\", which 'build' and\n"
+    "'pack' write and 'check' and 'unpack' read; --sizes gives the sizes of a\n"
+    "file that has none (253,86 otherwise), and pack then writes its size line.\n";
 
 constexpr const char* kPackHelp =
     "Usage: talvo-dat pack [--force] [--quiet] [--sizes=LINES,STATIONS] PLAIN OUT\n"
@@ -123,7 +125,7 @@ struct Arguments {
   bool help = false;
   bool force = false;
   bool quiet = false;
-  talvo::TableSizes sizes;  // the build's unless --sizes
+  std::optional<talvo::TableSizes> sizes;  // --sizes
   bool badSizes = false;
   bool addresses = false;  // the file is an address file
   std::string dataFile;    // --data: where the station names come from
@@ -148,9 +150,9 @@ Arguments Parse(int argc, char** argv, bool packOptions) {
     else if (arg.rfind("--sizes=", 0) == 0) {
       int lines = 0, stations = 0;
       char end = 0;
-      a.badSizes = std::sscanf(arg.c_str() + 8, "%d,%d%c", &lines, &stations, &end) != 2 || lines < 1 ||
-                   stations < 1 || lines > 32000 || stations > 3000;
-      a.sizes = {int16_t(lines), int16_t(stations)};
+      a.badSizes = std::sscanf(arg.c_str() + 8, "%d,%d%c", &lines, &stations, &end) != 2 ||
+                   !talvo::SizesFault(lines, stations).empty();
+      a.sizes = talvo::TableSizes{int16_t(lines), int16_t(stations)};
     } else if (arg.size() > 1 && arg[0] == '-')
       a.unknownOption = arg;
     else
@@ -171,12 +173,33 @@ int PackChecked(const Arguments& a, const std::vector<std::string>& lines, bool 
   return clean ? kFine : kRuleBroken;
 }
 
+// The sizes of a data file given as plain lines, its size line taken off;
+// a faulty size line, or one that --sizes contradicts, is a finding.
+talvo::TableSizes SizesOf(const Arguments& a, std::vector<std::string>& plainLines,
+                          std::vector<talvo::Finding>& findings) {
+  const int sizeLine = int(plainLines.size());
+  const talvo::SizeLineRead read = talvo::TakeSizeLine(plainLines, a.sizes.value_or(talvo::TableSizes{}));
+  if (!read.fault.empty()) findings.push_back({sizeLine, read.fault.substr(read.fault.find(": ") + 2)});
+  if (read.present && read.fault.empty() && a.sizes && *a.sizes != read.sizes)
+    findings.push_back({sizeLine, "the size line gives " + std::to_string(read.sizes.stations) + " station lines and " +
+                                      std::to_string(read.sizes.details) + " stations, but --sizes gives " +
+                                      std::to_string(a.sizes->stations) + " and " + std::to_string(a.sizes->details)});
+  return read.sizes;
+}
+
+std::vector<talvo::Finding> Joined(std::vector<talvo::Finding> first, const std::vector<talvo::Finding>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
 int Pack(const Arguments& a) {
   auto plain = ReadFile(a.files[0]);
   if (!plain) return kUsageOrIo;
-  const auto lines = talvo::SplitPlainLines(*plain);
-  const bool clean = Report(a.files[0], talvo::CheckPlainFile(lines, a.sizes), a.quiet);
-  return PackChecked(a, lines, clean);
+  auto lines = talvo::SplitPlainLines(*plain);
+  std::vector<talvo::Finding> findings;
+  const talvo::TableSizes sizes = SizesOf(a, lines, findings);
+  const bool clean = Report(a.files[0], Joined(findings, talvo::CheckPlainFile(lines, sizes)), a.quiet);
+  return PackChecked(a, talvo::WithSizeLine(lines, sizes), clean);
 }
 
 int Unpack(const Arguments& a) {
@@ -194,8 +217,14 @@ int Check(const Arguments& a) {
   auto bytes = ReadFile(a.files[0]);
   if (!bytes) return kUsageOrIo;
   const bool stored = talvo::LooksStored(*bytes);
-  const auto findings = stored ? talvo::CheckStoredFile(talvo::SplitStoredLines(*bytes), a.sizes)
-                               : talvo::CheckPlainFile(talvo::SplitPlainLines(*bytes), a.sizes);
+  std::vector<std::string> lines = stored ? talvo::SplitStoredLines(*bytes) : talvo::SplitPlainLines(*bytes);
+  std::vector<std::string> plain = lines;
+  if (stored)
+    for (std::string& line : plain) talvo::Descramble(line, talvo::FormScrambleKey());
+  std::vector<talvo::Finding> findings;
+  const talvo::TableSizes sizes = SizesOf(a, plain, findings);
+  lines.resize(plain.size());
+  findings = Joined(findings, stored ? talvo::CheckStoredFile(lines, sizes) : talvo::CheckPlainFile(lines, sizes));
   return Report(a.files[0], findings) ? kFine : kRuleBroken;
 }
 
@@ -210,7 +239,10 @@ std::optional<std::vector<std::string>> StationNames(const Arguments& a) {
   } else {
     lines = talvo::SplitPlainLines(*bytes);
   }
-  return talvo::StationNamesOf(lines, a.sizes);
+  std::vector<talvo::Finding> findings;
+  const talvo::TableSizes sizes = SizesOf(a, lines, findings);
+  if (!Report(a.dataFile, findings)) return std::nullopt;
+  return talvo::StationNamesOf(lines, sizes);
 }
 
 // Without a data file the name lines are taken as they stand: every rule
