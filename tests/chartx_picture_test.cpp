@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "png.h"
+#include "image/png.h"
 #include "sample_chart.h"
 #include "terminal_picture.h"
 
@@ -163,73 +163,23 @@ TEST(ChartSixel, AnswerOfTheTerminal) {
   EXPECT_EQ(FindAttributesReply("\x1b[A").length, 0u);  // an arrow key is no answer
 }
 
-std::uint32_t Big32(const std::string& s, std::size_t at) {
-  return std::uint32_t(static_cast<unsigned char>(s[at])) << 24 | std::uint32_t(static_cast<unsigned char>(s[at + 1])) << 16 |
-         std::uint32_t(static_cast<unsigned char>(s[at + 2])) << 8 | static_cast<unsigned char>(s[at + 3]);
-}
+// The chart's PNG is one bit a pixel; read back through libpng, every
+// pixel is the bitmap's, also in a last byte of a row that is only partly used.
+TEST(ChartPng, ReadsBackAsTheBitmap) {
+  Bitmap bitmap(701, 300);
+  for (int i = 0; i < 300; ++i) bitmap.Set(i * 7 / 3, i);
+  bitmap.FillRect(690, 0, 701, 10);
+  std::string png, error;
+  ASSERT_TRUE(image::EncodePng(ToGreyImage(bitmap), png, error, image::PngDepth::Bilevel)) << error;
+  EXPECT_EQ(png[24], 1) << "bit depth";
 
-// Reads the PNG back: chunk by chunk with their CRCs, the stored deflate
-// blocks with their lengths, the Adler-32, then every pixel.
-TEST(ChartPng, IsAValidImageOfTheBitmap) {
-  EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);
-  EXPECT_EQ(Adler32("Wikipedia"), 0x11E60398u);
-
-  // 700 x 800 at one bit a pixel is more than one stored block holds.
-  Bitmap bitmap(700, 800);
-  for (int i = 0; i < 800; ++i) bitmap.Set(i * 7 / 8, i);
-  bitmap.FillRect(690, 0, 700, 10);
-  const std::string png = EncodePng(bitmap);
-  ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
-
-  std::size_t at = 8;
-  std::string header, data, types;
-  while (at + 12 <= png.size()) {
-    const std::uint32_t length = Big32(png, at);
-    ASSERT_LE(at + 12 + length, png.size());
-    const std::string type = png.substr(at + 4, 4), body = png.substr(at + 8, length);
-    EXPECT_EQ(Big32(png, at + 8 + length), Crc32(type + body)) << type;
-    types += type + " ";
-    if (type == "IHDR") header = body;
-    if (type == "IDAT") data += body;
-    at += 12 + length;
-  }
-  EXPECT_EQ(at, png.size());
-  EXPECT_EQ(types, "IHDR IDAT IEND ");
-  ASSERT_EQ(header.size(), 13u);
-  EXPECT_EQ(Big32(header, 0), 700u);
-  EXPECT_EQ(Big32(header, 4), 800u);
-  EXPECT_EQ(header.substr(8), std::string("\x01\x00\x00\x00\x00", 5));
-
-  ASSERT_GE(data.size(), 6u);
-  EXPECT_EQ((static_cast<unsigned char>(data[0]) * 256 + static_cast<unsigned char>(data[1])) % 31, 0);
-  std::string raw;
-  std::size_t pos = 2;
-  int blocks = 0;
-  for (bool last = false; !last; ++blocks) {
-    ASSERT_LE(pos + 5, data.size());
-    last = data[pos] & 1;
-    ASSERT_EQ(data[pos] & 6, 0) << "not a stored block";
-    const unsigned length = static_cast<unsigned char>(data[pos + 1]) | static_cast<unsigned char>(data[pos + 2]) << 8;
-    const unsigned inverse = static_cast<unsigned char>(data[pos + 3]) | static_cast<unsigned char>(data[pos + 4]) << 8;
-    ASSERT_EQ(length ^ 0xFFFFu, inverse);
-    raw += data.substr(pos + 5, length);
-    pos += 5 + length;
-  }
-  EXPECT_GT(blocks, 1);
-  ASSERT_EQ(pos + 4, data.size());
-  EXPECT_EQ(Big32(data, pos), Adler32(raw));
-
-  const std::size_t rowBytes = (700 + 7) / 8;
-  ASSERT_EQ(raw.size(), 800 * (rowBytes + 1));
+  image::GreyImage read;
+  ASSERT_TRUE(image::DecodePng(png, "chart.png", read, error)) << error;
+  ASSERT_EQ(read.width, 701);
+  ASSERT_EQ(read.height, 300);
   int wrong = 0;
-  for (int y = 0; y < 800; ++y) {
-    const std::size_t row = y * (rowBytes + 1);
-    EXPECT_EQ(raw[row], 0) << "filter of row " << y;
-    for (int x = 0; x < 700; ++x) {
-      const bool white = (static_cast<unsigned char>(raw[row + 1 + x / 8]) >> (7 - x % 8)) & 1;
-      wrong += white == bitmap.Black(x, y);
-    }
-  }
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 701; ++x) wrong += read.At(x, y) != (bitmap.Black(x, y) ? 0 : 255);
   EXPECT_EQ(wrong, 0);
 }
 

@@ -66,4 +66,12 @@ void FillPolygon(Bitmap& bitmap, const std::vector<Point>& outline, bool black) 
   }
 }
 
+image::GreyImage ToGreyImage(const Bitmap& bitmap) {
+  image::GreyImage grey(bitmap.Width(), bitmap.Height());
+  for (int y = 0; y < bitmap.Height(); ++y)
+    for (int x = 0; x < bitmap.Width(); ++x)
+      if (bitmap.Black(x, y)) grey.At(x, y) = 0;
+  return grey;
+}
+
 }  // namespace chartx

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "image/grey_image.h"
+
 namespace chartx {
 
 struct Point {
@@ -37,5 +39,8 @@ void DrawPolyline(Bitmap& bitmap, const std::vector<Point>& points, double width
 // Even-odd fill of the pixels whose centres lie inside the outline.
 void FillPolygon(Bitmap& bitmap, const std::vector<Point>& outline, bool black = true);
 void FillDisc(Bitmap& bitmap, Point centre, double radius, bool black = true);
+
+// Black ink 0, white paper 255.
+image::GreyImage ToGreyImage(const Bitmap& bitmap);
 
 }  // namespace chartx

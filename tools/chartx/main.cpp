@@ -9,11 +9,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <string_view>
 
-#include "png.h"
+#include "image/png.h"
 #include "sample_chart.h"
 #include "terminal_picture.h"
 
@@ -145,12 +144,10 @@ int WritePng(const char* file) {
     std::fprintf(stderr, "chartx: %s\n", error.c_str());
     return 1;
   }
-  const std::string png = chartx::EncodePng(chartx::DrawSampleChart(chart, 1600, 1120));
-  std::ofstream out(file, std::ios::binary);
-  out.write(png.data(), std::streamsize(png.size()));
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "chartx: %s: cannot write: %s\n", file, std::strerror(errno));
+  // Ink only: one bit a pixel keeps the file small.
+  if (!image::WritePng(file, chartx::ToGreyImage(chartx::DrawSampleChart(chart, 1600, 1120)), error,
+                       image::PngDepth::Bilevel)) {
+    std::fprintf(stderr, "chartx: %s\n", error.c_str());
     return 1;
   }
   return 0;

@@ -1,0 +1,181 @@
+#include "image/png.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <new>
+
+namespace image {
+
+namespace {
+
+constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+// libpng reports a fatal error by a long jump; the message waits here, in
+// plain data, until the jump has landed.
+struct Failure {
+  char text[256] = "";
+};
+
+void OnError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<Failure*>(png_get_error_ptr(png));
+  std::snprintf(failure->text, sizeof failure->text, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void AppendBytes(png_structp png, png_bytep data, std::size_t length) {
+  auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
+  bool stored = true;
+  try {
+    bytes->append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    stored = false;
+  }
+  if (!stored) png_error(png, "out of memory");
+}
+
+void NoFlush(png_structp) {}
+
+// Only plain data lives in this frame across setjmp, so a long jump out of
+// libpng passes no destructor.
+bool WriteRows(int width, int height, int bitDepth, png_bytep* rows, std::string* bytes, Failure* failure) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, OnError, OnWarning);
+  if (!png) {
+    std::snprintf(failure->text, sizeof failure->text, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    if (!failure->text[0]) std::snprintf(failure->text, sizeof failure->text, "out of memory");
+    return false;
+  }
+  png_set_write_fn(png, bytes, AppendBytes, NoFlush);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool EncodePng(const GreyImage& picture, std::string& bytes, std::string& error, PngDepth depth) {
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.pixels.size() != std::size_t(picture.width) * std::size_t(picture.height)) {
+    error = "an empty picture cannot be written as PNG";
+    return false;
+  }
+  if (picture.width > PNG_USER_WIDTH_MAX || picture.height > PNG_USER_HEIGHT_MAX) {
+    error = "a picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+            " pixels is larger than PNG allows";
+    return false;
+  }
+  // Bilevel rows are packed eight pixels to a byte, the first in the top bit,
+  // white as 1; the bits after a row's last pixel stay 0.
+  std::vector<std::uint8_t> packed;
+  std::vector<png_bytep> rows(std::size_t(picture.height));
+  const std::size_t rowBytes = depth == PngDepth::Bilevel ? (std::size_t(picture.width) + 7) / 8 : 0;
+  if (depth == PngDepth::Bilevel) {
+    packed.assign(rowBytes * std::size_t(picture.height), 0);
+    for (int y = 0; y < picture.height; ++y) {
+      std::uint8_t* row = packed.data() + rowBytes * std::size_t(y);
+      const std::uint8_t* grey = picture.Row(y);
+      for (int x = 0; x < picture.width; ++x)
+        if (grey[x] >= 128) row[x / 8] |= std::uint8_t(0x80u >> (x % 8));
+      rows[std::size_t(y)] = row;
+    }
+  } else {
+    for (int y = 0; y < picture.height; ++y) rows[std::size_t(y)] = const_cast<png_bytep>(picture.Row(y));
+  }
+  std::string out;
+  Failure failure;
+  if (!WriteRows(picture.width, picture.height, depth == PngDepth::Bilevel ? 1 : 8, rows.data(), &out, &failure)) {
+    error = std::string("cannot encode the PNG: ") + failure.text;
+    return false;
+  }
+  bytes = std::move(out);
+  return true;
+}
+
+bool WritePng(const std::string& path, const GreyImage& picture, std::string& error, PngDepth depth) {
+  std::string bytes;
+  if (!EncodePng(picture, bytes, error, depth)) {
+    error = path + ": " + error;
+    return false;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out.write(bytes.data(), std::streamsize(bytes.size()));
+  if (out) out.close();
+  if (!out) {
+    error = path + ": cannot write: " + std::strerror(errno ? errno : EIO);
+    return false;
+  }
+  return true;
+}
+
+bool DecodePng(std::string_view bytes, std::string_view name, GreyImage& picture, std::string& error) {
+  const std::string file(name);
+  if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0) {
+    error = file + ": not a PNG file";
+    return false;
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+    error = file + ": damaged PNG: " + png.message;
+    png_image_free(&png);
+    return false;
+  }
+  if (png.width == 0 || png.height == 0 || (long long)png.width * png.height > kMaxPixels) {
+    error = file + ": a picture of " + std::to_string(png.width) + " x " + std::to_string(png.height) +
+            " pixels is too large (at most " + std::to_string(kMaxPixels) + " pixels)";
+    png_image_free(&png);
+    return false;
+  }
+  png.format = PNG_FORMAT_GRAY;
+  GreyImage read(int(png.width), int(png.height));
+  const png_color white{255, 255, 255};
+  if (!png_image_finish_read(&png, &white, read.pixels.data(), 0, nullptr)) {
+    error = file + ": damaged PNG: " + png.message;
+    png_image_free(&png);
+    return false;
+  }
+  picture = std::move(read);
+  return true;
+}
+
+bool ReadPng(const std::string& path, GreyImage& picture, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = path + ": cannot open: " + std::strerror(errno);
+    return false;
+  }
+  // The signature first, so that a stream that is no PNG (a device, a
+  // pipe of something else) is not read to its end.
+  std::string bytes(sizeof kSignature, '\0');
+  std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+  if (got == bytes.size() && std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0) {
+    char block[65536];
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
+  } else {
+    bytes.resize(got);
+  }
+  const bool failed = std::ferror(file);
+  const int readErrno = errno;
+  std::fclose(file);
+  if (failed) {
+    error = path + ": cannot read: " + std::strerror(readErrno);
+    return false;
+  }
+  return DecodePng(bytes, path, picture, error);
+}
+
+}  // namespace image

@@ -1,0 +1,33 @@
+// PNG files through libpng: any PNG read as 8-bit greyscale, greyscale PNGs
+// written. Errors come back as text that names the file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "image/grey_image.h"
+
+namespace image {
+
+enum class PngDepth {
+  Grey8,    // 8 bits a pixel, as the picture holds them
+  Bilevel,  // 1 bit a pixel: below 128 black, else white (a chart drawn in ink only)
+};
+
+// The PNG file's bytes; false with `error` set when the picture cannot be
+// encoded (an empty one, or one larger than PNG allows).
+bool EncodePng(const GreyImage& picture, std::string& bytes, std::string& error, PngDepth depth = PngDepth::Grey8);
+
+// Writes the picture to `path` (replaced); the error names the file.
+bool WritePng(const std::string& path, const GreyImage& picture, std::string& error,
+              PngDepth depth = PngDepth::Grey8);
+
+// Any PNG as greyscale: colour converted to its luminance, transparency laid
+// on white paper, 16-bit samples reduced to 8, palettes and low bit depths
+// expanded. `name` is what the error calls the file, e.g. "chart.png: not a
+// PNG file". Pictures of more than kMaxPixels pixels are refused.
+inline constexpr long long kMaxPixels = 1LL << 26;
+bool DecodePng(std::string_view bytes, std::string_view name, GreyImage& picture, std::string& error);
+bool ReadPng(const std::string& path, GreyImage& picture, std::string& error);
+
+}  // namespace image
