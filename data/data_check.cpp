@@ -109,16 +109,16 @@ void CheckStationLines(const std::vector<std::string>& lines, const DataFileLayo
   if (int(lines.size()) < layout.stationLines) return;
   const int marker = layout.stationLines;
   const std::string& end = lines[marker - 1];
-  // Every order the listing offers sorts the marker to the end, where no
-  // listing shows it; otherwise a real line would take its place.
+  // The frequency and country sorts take the marker in and must leave it at
+  // the end, where no listing shows it; otherwise a real line would take its
+  // place.  The name and callsign sorts leave it out, so its name and
+  // callsign fields may hold anything.
   struct Order {
     const char* keys;
     int start, length;
   };
   for (const Order order : {Order{"frequency and station name", C::kQrgStart, C::kQrgLength},
-                            Order{"country and station name", C::kQthStart, C::kQthLength},
-                            Order{"station name", C::kNameStart, C::kNameLength},
-                            Order{"callsign and station name", C::kQraStart, C::kQraLength}}) {
+                            Order{"country and station name", C::kQthStart, C::kQthLength}}) {
     for (int n = 1; n < marker; ++n)
       if (!KeysBefore(lines[n - 1], end, order.start, order.length)) {
         out.push_back({marker, std::string("the end marker must sort after every other station line by ") +

@@ -58,9 +58,13 @@ void QSORT(std::vector<std::string>& table, int start, int length, int low, int 
 }
 
 void SortGroups(StationData& p, int runStart, int runLength, int sortStart, int sortLength) {
+  SortGroups(p, runStart, runLength, sortStart, sortLength, p.StationCount);
+}
+
+void SortGroups(StationData& p, int runStart, int runLength, int sortStart, int sortLength, int high) {
   auto& table = p.StationTable;
   int count = 0, first = 1, last = 1;
-  for (int k = 1; k <= p.StationCount - 1; ++k) {
+  for (int k = 1; k <= high - 1; ++k) {
     if (Field(table[k + 1], runStart, runLength) == Field(table[k], runStart, runLength)) {
       if (count == 0) first = k;
       ++count;
@@ -74,16 +78,20 @@ void SortGroups(StationData& p, int runStart, int runLength, int sortStart, int 
 }
 
 void OrderStationTable(StationData& p, const SortKeyColumns& keys, bool frequenciesInSecondary) {
-  QSORT(p.StationTable, keys.primaryStart, keys.primaryLength, 1, p.StationCount);
-  SortGroups(p, keys.primaryStart, keys.primaryLength, keys.secondaryStart, keys.secondaryLength);
+  using C = StationColumns;
+  // The data rule puts the end marker last by frequency and by country only;
+  // its name and callsign fields may hold anything, so those sorts leave it out.
+  const bool markerStays = keys.primaryStart == C::kNameStart || keys.primaryStart == C::kQraStart;
+  const int high = markerStays ? p.StationCount - 1 : p.StationCount;
+  QSORT(p.StationTable, keys.primaryStart, keys.primaryLength, 1, high);
+  SortGroups(p, keys.primaryStart, keys.primaryLength, keys.secondaryStart, keys.secondaryLength, high);
   // Under each of a station's callsigns its frequencies ascend: the runs are
   // lines alike in name, QTH and callsign, since one station may use several
   // callsigns.
-  using C = StationColumns;
   if (frequenciesInSecondary)
-    SortGroups(p, keys.secondaryStart, keys.secondaryLength, C::kQrgStart, C::kQrgLength);
+    SortGroups(p, keys.secondaryStart, keys.secondaryLength, C::kQrgStart, C::kQrgLength, high);
   if (keys.primaryStart == C::kQraStart)
-    SortGroups(p, C::kNameStart, C::kQraStart + C::kQraLength - C::kNameStart, C::kQrgStart, C::kQrgLength);
+    SortGroups(p, C::kNameStart, C::kQraStart + C::kQraLength - C::kNameStart, C::kQrgStart, C::kQrgLength, high);
 }
 
 }  // namespace talvo

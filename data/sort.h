@@ -32,10 +32,15 @@ inline int InitialRangeStackSize(int n) { return n / 5 + 11; }
 // entries with equal run keys, a run that reaches the last entry included.
 void SortGroups(StationData& p, int runStart, int runLength, int sortStart, int sortLength);
 
+// The same over entries 1 .. high only.
+void SortGroups(StationData& p, int runStart, int runLength, int sortStart, int sortLength, int high);
+
 // Orders the whole StationTable by keys: the primary key, then runs of equal
 // primary key by the secondary key, with frequenciesInSecondary runs of equal
 // secondary key by frequency, and for a callsign-keyed sort runs of equal
-// name, QTH and callsign, by frequency.
+// name, QTH and callsign, by frequency.  A sort keyed by station name or
+// callsign leaves the last entry, the end marker, where it stands: only the
+// frequency and country keys are sure to sort it last.
 void OrderStationTable(StationData& p, const SortKeyColumns& keys, bool frequenciesInSecondary);
 
 }  // namespace talvo

@@ -64,6 +64,17 @@ TEST(CheckPlainFile, TheSmallFileAndTheFixturePass) {
   EXPECT_NE(findings[1].message.find("\"Silent Test Station\" owns no station line"), std::string::npos);
 }
 
+// Only the frequency and country orders take the end marker in; its name
+// and callsign fields may hold anything, an unknown callsign included.
+TEST(CheckPlainFile, TheEndMarkersNameAndCallsignAreFree) {
+  for (const auto& [name, callsign] : {std::pair{"~END", "-----"}, std::pair{"Aardvark", "AAAAA"}, std::pair{"", "     "}}) {
+    V file = SmallFile();
+    file[3] = Line(name, "ZZZ", "99999.9");
+    file[3].replace(28, 5, callsign);
+    EXPECT_EQ(Describe(CheckPlainFile(file, kSmall)), "") << name << " " << callsign;
+  }
+}
+
 TEST(CheckPlainFile, EveryRuleReportsItsLine) {
   const int stationOneName = 7, stationTwoName = 17, stationTwoCode = 26;
   struct Case {
@@ -99,10 +110,6 @@ TEST(CheckPlainFile, EveryRuleReportsItsLine) {
        "by frequency and station name, but line 3 does not sort before it"},
       {"end marker not last by country", [](V& f) { f[3] = Line("~END", "AAA", "99999.9"); }, 4,
        "must sort after every other station line by country and station name, but line 1"},
-      {"end marker not last by station name", [](V& f) { f[3] = Line("Aardvark", "ZZZ", "99999.9"); }, 4,
-       "must sort after every other station line by station name, but line 1"},
-      {"end marker not last by callsign", [](V& f) { f[3].replace(28, 5, "AAAAA"); }, 4,
-       "must sort after every other station line by callsign and station name, but line 1"},
       {"QTH not in the list", [](V& f) { f[1] = Line("Beta Test", "GB", " 4000.0"); }, 2,
        "QTH \"GB \" (columns 26-28) is not a code of the country list"},
       {"detail name empty", [](V& f) { f[stationTwoName - 1] = ""; }, stationTwoName,

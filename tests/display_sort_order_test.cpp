@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "screen/pieces.h"
 #include "app/startup.h"
 #include "app_test_support.h"
+#include "data/data_file.h"
 #include "data/tables.h"
 #include "display/general_display.h"
 #include "screen/sort_order_menu.h"
@@ -187,6 +189,69 @@ TEST(SortOrderMenu, SortsOnlyIntoAnOrderTheTableIsNotInAndNamesIt) {
     EXPECT_EQ(ui::OpenWindowCount(p), 1) << "only the base window is left open";
     for (int row = 7; row <= 20; ++row) EXPECT_EQ(t.mem.Text(row, 3, 76), std::string(76, ' ')) << row;
   }
+}
+
+// A data file whose end marker has an unknown callsign and a name that sorts
+// first: every order, browsed from the first line to the last one by one,
+// lists each real line exactly once and never the marker, and FREQUENCY
+// gives the stored order back.
+TEST(SortOrderMenu, EveryOrderListsEachRealLineOnceAndNeverTheEndMarker) {
+  std::vector<std::string> plain = fixture::StationFixture(kSizes.stations, kSizes.details);
+  std::string& marker = plain[std::size_t(kSizes.stations - 1)];
+  marker.replace(0, 25, testing::Padded("-", 25));
+  marker.replace(28, 5, "-----");
+  MenuTest t;
+  Program& p = t.program;
+  t.mem.AddFile(kDataFileName, testing::ScrambledFile(plain));
+  p.ScrambleKey = FormScrambleKey();
+  LoadTables(p);
+  ASSERT_EQ(p.StationTable[std::size_t(p.StationCount)], marker);
+
+  // QRA and QRG as a listing row shows them.
+  auto shown = [](std::string_view line) {
+    return std::string(Field(line, 29, 5)) + " │ " + std::string(Field(line, 34, 7));
+  };
+  std::multiset<std::string> real;
+  for (int i = 1; i < p.StationCount; ++i) real.insert(shown(plain[std::size_t(i - 1)]));
+  const std::string markerRow = shown(marker);
+  ASSERT_EQ(real.count(markerRow), 0u);
+
+  const int shownCount = p.StationCount - 1, downs = shownCount - 13;
+  double at = 100;
+  for (const auto& [name, menuDowns] : {std::pair{"STATION", 1}, std::pair{"CALLSIGN", 2}, std::pair{"COUNTRY", 3},
+                                        std::pair{"FREQUENCY", 0}}) {
+    for (int i = 0; i < menuDowns; ++i) t.mem.TypeAt(at, Down());
+    t.mem.TypeAt(at, "\r");
+    // The first page, then the line each ↓ brings onto the bottom row.
+    const double first = at + 10;
+    for (int i = 1; i <= downs + 1; ++i) t.mem.TypeAt(first + 10 * i, Down());
+    const double end = first + 10 * (downs + 2);
+    t.mem.TypeAt(end, " ");
+    at = end + 100;
+    std::multiset<std::string> seen;
+    std::vector<bool> taken(std::size_t(downs + 2), false);
+    EveryTick watch(t.mem, [&] {
+      const double since = t.mem.Seconds() - first - 5;
+      if (since < 0 || t.mem.Seconds() >= end) return;
+      const std::size_t slot = std::size_t(since / 10);
+      if (slot >= taken.size() || taken[slot] || since - 10 * double(slot) > 1) return;
+      taken[slot] = true;
+      if (slot == 0)
+        for (int row = 8; row <= 20; ++row) seen.insert(t.mem.Text(row, 38, 15));
+      else if (slot <= std::size_t(downs))
+        seen.insert(t.mem.Text(20, 38, 15));
+      else  // a ↓ on the last line moves nothing
+        EXPECT_EQ(t.mem.Text(20, 38, 15), shown(p.StationTable[std::size_t(shownCount)])) << name;
+    });
+    t.GeneralDisplayPass();
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(std::all_of(taken.begin(), taken.end(), [](bool b) { return b; }));
+    EXPECT_EQ(seen.count(markerRow), 0u);
+    EXPECT_TRUE(seen == real) << seen.size() << " rows seen for " << real.size() << " lines";
+    EXPECT_EQ(p.StationTable[std::size_t(p.StationCount)], marker) << "the marker stays last";
+  }
+  for (int i = 1; i <= p.StationCount; ++i)
+    EXPECT_EQ(Field(p.StationTable[std::size_t(i)], 1, 50), Field(plain[std::size_t(i - 1)], 1, 50)) << "entry " << i;
 }
 
 // Esc in the menu: rows 7-20 blank and the FooterBar closed; the TitleBox

@@ -245,6 +245,25 @@ TEST_F(TalvoDat, CheckTellsPlainFromStoredAndReportsFileAndLine) {
       << shortFile.err;
 }
 
+// The end marker must sort last by frequency and by country only: one with
+// an unknown callsign and a name that sorts first packs and checks clean.
+TEST_F(TalvoDat, AnEndMarkerOfAnyNameAndCallsignPacks) {
+  using talvo::fixture::kFixtureStationLines;
+  auto lines = talvo::fixture::StationFixture(kFixtureStationLines, talvo::fixture::kFixtureStations);
+  std::string& marker = lines[kFixtureStationLines - 1];
+  marker.replace(0, 25, std::string("-") + std::string(24, ' '));
+  marker.replace(28, 5, "-----");
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  Write(Path("plain.txt"), text);
+  const ToolRun pack = Tool("pack --quiet " + Path("plain.txt") + " " + Path("TALVO.DAT"));
+  EXPECT_EQ(pack.status, 0) << pack.err;
+  EXPECT_EQ(pack.err, "");
+  const ToolRun check = Tool("check " + Path("TALVO.DAT"));
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.err.find("end marker"), std::string::npos) << check.err;
+}
+
 TEST_F(TalvoDat, PackRefusesABrokenPlainFileUnlessForced) {
   std::string text = FixtureText();
   text.replace(text.find('\n') + 1 + 25, 3, "XX ");  // line 2's QTH
