@@ -34,18 +34,18 @@ using ui::WindowSpec;
 
 struct ScheduleRow {
   std::string_view label;
-  int16_t row;  // where the label stands and the schedule text starts
+  int16_t row;   // where the label stands and the schedule text starts
+  int16_t rows;  // the rows the field owns
 };
 
-// DetailTable lines 2-8.  SST PROG has a single row: a second row of it is
-// overwritten by SAT PICT.
-constexpr std::array<ScheduleRow, 7> kScheduleRows = {{{"SFC ANAL    :", 3},
-                                                       {"SFC PROG    :", 5},
-                                                       {"500hPa ANAL :", 7},
-                                                       {"500hPa PROG :", 9},
-                                                       {"SST PROG    :", 11},
-                                                       {"SAT PICT    :", 12},
-                                                       {"TROP WNG    :", 14}}};
+// DetailTable lines 2-8.  SST PROG has a single row.
+constexpr std::array<ScheduleRow, 7> kScheduleRows = {{{"SFC ANAL    :", 3, 2},
+                                                       {"SFC PROG    :", 5, 2},
+                                                       {"500hPa ANAL :", 7, 2},
+                                                       {"500hPa PROG :", 9, 2},
+                                                       {"SST PROG    :", 11, 1},
+                                                       {"SAT PICT    :", 12, 2},
+                                                       {"TROP WNG    :", 14, 2}}};
 
 constexpr int16_t kLabelColumn = 34;
 constexpr int16_t kScheduleColumn = 48;
@@ -98,6 +98,31 @@ void ShowAddress(Program& p) {
     PutText(p, row++, kAddressColumn, line, Attr::Text);
   row = int16_t(kAddressLastRow - int(sourceLines.size()) + 1);
   for (const std::string& line : sourceLines) PutText(p, row++, kAddressColumn, line, Attr::Text);
+}
+
+// A schedule in its own rows: a text that fits is wrapped as the printer
+// wraps it; a longer one keeps the leading words of its last row that fit
+// before " ...", so no time ever stands beside another field's label.
+void ShowSchedule(Program& p, const std::string& text, const ScheduleRow& field) {
+  std::vector<std::string> lines = ui::WrapAtBlanks(text, kScheduleWidth);
+  if (int(lines.size()) <= field.rows) {
+    WrapTextOnScreen(p, text, kScheduleWidth, field.row, kScheduleColumn);
+    return;
+  }
+  lines.resize(std::size_t(field.rows));
+  std::string& last = lines.back();
+  constexpr std::string_view kMore = " ...";
+  std::size_t keep = 0;  // the words of the row that fit before the mark
+  for (std::size_t end = last.find(' '); keep < last.size(); end = last.find(' ', end + 1)) {
+    if (end == std::string::npos) end = last.size();
+    if (end > kScheduleWidth - kMore.size()) break;
+    keep = end;
+    if (end == last.size()) break;
+  }
+  while (keep > 0 && last[keep - 1] == ' ') --keep;
+  last = keep == 0 ? std::string(kMore.substr(1)) : last.substr(0, keep) + std::string(kMore);
+  int16_t row = field.row;
+  for (const std::string& line : lines) PutText(p, row++, kScheduleColumn, line, Attr::Text);
 }
 
 // The window that stands for the schedule of a station that has none.
@@ -199,8 +224,7 @@ bool ShowStationDetails(Program& p) {
       return true;
     }
   }
-  for (std::size_t i = 0; i < kScheduleRows.size(); ++i)
-    WrapTextOnScreen(p, station[2 + i], kScheduleWidth, kScheduleRows[i].row, kScheduleColumn);
+  for (std::size_t i = 0; i < kScheduleRows.size(); ++i) ShowSchedule(p, station[2 + i], kScheduleRows[i]);
   return false;
 }
 

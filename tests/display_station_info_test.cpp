@@ -330,27 +330,37 @@ TEST(StationDetails, NotesCloseAfterTheKeyAndAHashWithTextIsASchedule) {
   EXPECT_EQ(next.Text(8, 51, 21), Padded("", 21)) << "nothing of the notes window is left";
 }
 
-// Schedule texts wrap at 32 from column 48, each from its row; a field's
-// extra rows are overwritten by the next field as far as that one reaches.
-TEST(StationDetails, SchedulesWrapOnTheirRows) {
+// Schedule texts wrap at 32 from column 48, each on the rows its field owns
+// (SST PROG one, the others two).  A text that needs more rows keeps, on its
+// last row, the words that fit before " ..."; a row with no such word shows
+// "...".  Nothing reaches another field's rows or the frame below.
+TEST(StationDetails, SchedulesStayInTheirOwnRows) {
   StationTest t;
   auto& lines = t.program.DetailTable[1];
-  lines[2] = "1111111111 2222222222 3333333333 4444";  // exactly 32, then a word
-  lines[3] = "0000 0100 0200 0300 0400 0500 0600 0700";
-  lines[6] = "AAAA BBBB CCCC DDDD EEEE FFFF GGGG HHHH";  // SST PROG: one row of its own
+  lines[2] = "1111111111 2222222222 3333333333 4444";  // exactly 32, then a word: fits
+  lines[3] = "0000 0100 0200 0300 0400 0500 0600 0700 0800 0900 1000 1100 1200 1300";  // three rows
+  lines[4] = "0459";
+  lines[5] = std::string(70, 'X');  // one word, cut into three rows
+  lines[6] = "AAAA BBBB CCCC DDDD EEEE FFFF GGGG HHHH";  // SST PROG: two rows for one
   lines[7] = "12";
-  lines[8] = "T001 T002 T003 T004 T005 T006 T007 T008";
+  lines[8] = "T001 T002 T003 T004 T005 T006 T007 T008 T009 T010 T011 T012 T013";
   Picture shot(t, 5);
   t.Run({});
   ASSERT_TRUE(shot.Taken());
   const std::vector<std::pair<int, std::string>> rows = {
       {3, "1111111111 2222222222 3333333333"}, {4, "4444"},
-      {5, "0000 0100 0200 0300 0400 0500"},    {6, "0600 0700"},
-      {11, "AAAA BBBB CCCC DDDD EEEE FFFF"},   {12, "12GG HHHH"},
-      {14, "T001 T002 T003 T004 T005 T006"},   {15, "T007 T008"}};
+      {5, "0000 0100 0200 0300 0400 0500"},    {6, "0600 0700 0800 0900 1000 ..."},
+      {7, "0459"},                             {8, ""},
+      {9, std::string(32, 'X')},               {10, "..."},
+      {11, "AAAA BBBB CCCC DDDD EEEE ..."},    {12, "12"},
+      {13, ""},                                {14, "T001 T002 T003 T004 T005 T006"},
+      {15, "T007 T008 T009 T010 T011 ..."}};
   for (auto [row, text] : rows) EXPECT_EQ(shot.Text(row, 48, 31), Padded(text, 31)) << "row " << row;
   EXPECT_EQ(shot.Text(3, 79, 1), "3") << "a 32-character line ends on the window's right frame";
-  EXPECT_EQ(shot.Text(4, 79, 1), "║");
+  EXPECT_EQ(shot.Text(9, 79, 1), "X");
+  for (int row : {4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15}) EXPECT_EQ(shot.Text(row, 79, 1), "║") << "row " << row;
+  EXPECT_EQ(shot.Text(16, 48, 31), Repeat("═", 31)) << "the frame below the last field";
+  EXPECT_EQ(shot.Attribute(6, 48), 112) << "a cut row in the schedule's colours";
 }
 
 // F1 over a NotesWindow opens the help over the bare screen; after Esc the
