@@ -103,9 +103,17 @@ void PrintSchedule(Program& p, const std::array<std::string, kDetailLines + 1>& 
       PrintLine(p, label + line);
       ++p.PageLine;
     } else {
+      // After the first piece the text goes on in pieces of the same width,
+      // so no line runs past the page; up to two pieces the second one takes
+      // the whole rest, even an empty one.
       PrintLine(p, label + line.substr(0, kScheduleWidth));
-      PrintLine(p, std::string(24, ' ') + line.substr(kScheduleWidth));
-      p.PageLine += 2;
+      ++p.PageLine;
+      std::size_t from = kScheduleWidth;
+      do {
+        PrintLine(p, std::string(24, ' ') + line.substr(from, kScheduleWidth));
+        ++p.PageLine;
+        from += kScheduleWidth;
+      } while (from < line.size());
     }
   }
   PrintLine(p, "");

@@ -25,8 +25,10 @@
 #include "data/frequency_facts.h"
 #include "data/sort.h"
 #include "data/tables.h"
+#include "display/station_information.h"
 #include "print/listings.h"
 #include "print/page_count.h"
+#include "print/transmission_details.h"
 #include "tools/talvo-dat/station_source.h"
 #include "ui/keyboard.h"
 #include "ui/memory_console.h"
@@ -181,8 +183,20 @@ TEST(ShippedData, SortsIntoEachOrderWithTheEndMarkerLast) {
   }
 }
 
-// Each listing prints without fault, and on as many pages as the printer
-// question announces for it.
+// The first printed line wider than the page's 80 columns (its form feed
+// aside), or "" when there is none.
+std::string WidestLine(const std::string& paper) {
+  std::istringstream lines(paper);
+  for (std::string line; std::getline(lines, line);) {
+    std::erase(line, '\r');
+    std::erase(line, '\f');
+    if (line.size() > 80) return line;
+  }
+  return "";
+}
+
+// Each listing prints without fault, on as many pages as the printer
+// question announces for it, and no line wider than the page.
 TEST(ShippedData, EachListingPrintsTheAnnouncedPages) {
   SKIP_UNLESS_SHIPPED();
   struct Listing {
@@ -216,7 +230,52 @@ TEST(ShippedData, EachListingPrintsTheAnnouncedPages) {
     EXPECT_EQ(std::count(paper.begin(), paper.end(), '\f'), std::stoi(announced)) << l.name;
     EXPECT_EQ(p.PageNumber, std::stoi(announced)) << l.name;
     EXPECT_EQ(paper.back(), '\n') << l.name;
+    EXPECT_EQ(WidestLine(paper), "") << l.name;
   }
+}
+
+// A station's index in the detail table, 0 when the data have no such station.
+int StationNamed(const Program& p, const std::string& name) {
+  for (int k = 1; k <= p.DetailCount; ++k)
+    if (p.DetailTable[k][1] == name) return k;
+  return 0;
+}
+
+// Each schedule on the Station Information screen stays on its own rows,
+// beside its own label: Tokyo's long SFC PROG is cut, not carried on to the
+// 500hPa ANAL row.
+TEST(ShippedData, TokyosSchedulesStayBesideTheirLabels) {
+  SKIP_UNLESS_SHIPPED();
+  ShippedProgram s;
+  s.Load();
+  Program& p = s.program;
+  p.CurrentStation = int16_t(StationNamed(p, "Tokyo"));
+  ASSERT_GT(p.CurrentStation, 0);
+  ShowStationDetails(p);
+  const std::vector<std::pair<int, std::string>> rows = {
+      {3, "0240 0320 0840 0920 1440 1520"}, {4, "2040 2120"},
+      {5, "0000 0020 0040 0537 0548 0630"}, {6, "0809 0820 0940 1000 1040 ..."},
+      {7, "0459 1640"},                     {8, ""},
+      {9, "0537 0809 1240 1251 1739 1810"}, {10, "1821 1832"},
+      {11, "0651 0730 1140 1220 1330 ..."}, {12, "0110 0710 1310 1910"},
+      {13, ""},                             {14, "0150 0400 0610 0750 0900 1200"},
+      {15, "1350 1540 1750 1950 2140 2240"}};
+  for (auto [row, text] : rows) EXPECT_EQ(s.mem.Text(row, 48, 32), testing::Padded(text, 32)) << "row " << row;
+}
+
+// Honolulu's Sea State Prognosis (26 times) goes on in pieces of 54
+// characters: the station data page stays inside 80 columns too.
+TEST(ShippedData, HonolulusStationDataPageFitsThePage) {
+  SKIP_UNLESS_SHIPPED();
+  ShippedProgram s;
+  s.Load();
+  Program& p = s.program;
+  p.CurrentStation = int16_t(StationNamed(p, "Honolulu"));
+  ASSERT_GT(p.CurrentStation, 0);
+  ASSERT_GT(p.DetailTable[p.CurrentStation][6].size(), 108u) << "the case this is about";
+  PrintStationData(p);
+  EXPECT_NE(s.mem.printer.find("   Sea State Prognosis: 0230"), std::string::npos);
+  EXPECT_EQ(WidestLine(s.mem.printer), "");
 }
 
 // Through the whole program: each entry of the print menu announces in the

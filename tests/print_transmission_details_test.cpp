@@ -86,11 +86,17 @@ TEST(TransmissionDetails, LongScheduleLinesContinueInColumn25) {
     std::vector<std::string> lines;
     int pageLines;
   };
-  const std::string text = std::string(50, 'a') + "bcdefghijklmn";
+  std::string text = std::string(50, 'a') + "bcdefghijklmn";
+  text += std::string(108 - text.size(), 'x') + std::string(54, 'y') + "zz";
+  const std::string head = "   Tropical Warnings:   " + text.substr(0, 54);
+  // Past 108 characters the rest goes on in pieces of 54, none wider than the page.
   const std::vector<Case> cases = {
       {53, {"   Tropical Warnings:   " + text.substr(0, 53)}, 1},
-      {54, {"   Tropical Warnings:   " + text.substr(0, 54), pad}, 2},
-      {60, {"   Tropical Warnings:   " + text.substr(0, 54), pad + "fghijk"}, 2},
+      {54, {head, pad}, 2},
+      {60, {head, pad + "fghijk"}, 2},
+      {108, {head, pad + text.substr(54, 54)}, 2},
+      {109, {head, pad + text.substr(54, 54), pad + "y"}, 3},
+      {164, {head, pad + text.substr(54, 54), pad + std::string(54, 'y'), pad + "zz"}, 4},
   };
   for (const Case& c : cases) {
     DetailsTest t;
