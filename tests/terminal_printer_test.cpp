@@ -5,11 +5,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -163,6 +167,114 @@ TEST(PrinterDelivery, AFailedDestinationSavesThePrintoutInTheFallbackFile) {
     EXPECT_EQ(result.saveFailure, "");
     EXPECT_EQ(Contents(f / "TALVO.PRN"), PrintoutBytesFor(Kind::File, c.printout));
   }
+}
+
+TEST(PrinterTimeLimit, SecondsFromTheSetting) {
+  using std::chrono::milliseconds;
+  EXPECT_EQ(PrinterTimeLimit(nullptr), kDefaultPrinterTimeLimit);
+  EXPECT_EQ(PrinterTimeLimit(""), kDefaultPrinterTimeLimit);
+  EXPECT_EQ(kDefaultPrinterTimeLimit, milliseconds(10000));
+  EXPECT_EQ(PrinterTimeLimit("3"), milliseconds(3000));
+  EXPECT_EQ(PrinterTimeLimit("0.25"), milliseconds(250));
+  EXPECT_EQ(PrinterTimeLimit("3600"), milliseconds(3600000));
+  for (const char* bad : {"0", "0.05", "-1", "ten", "10s", "3601", "nan", "inf", " "})
+    EXPECT_EQ(PrinterTimeLimit(bad), std::nullopt) << bad;
+}
+
+// How many processes of the group are alive (ended ones that nobody has
+// reaped yet aside).
+int LiveMembers(pid_t group) {
+  int live = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string stat = Contents((entry.path() / "stat").string());
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream fields(stat.substr(end + 2));
+    char state = 0;
+    int parent = 0, processGroup = 0;
+    fields >> state >> parent >> processGroup;
+    if (processGroup == group && state != 'Z' && state != 'X') ++live;
+  }
+  return live;
+}
+
+// A process that opens the FIFO for reading, reads `bytes` of it and then
+// keeps it open without reading, until it is killed.
+pid_t StalledReader(const std::string& fifo, std::size_t bytes) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int fd = open(fifo.c_str(), O_RDONLY);
+  fcntl(fd, F_SETPIPE_SZ, 4096);
+  std::string buffer(bytes, '\0');
+  for (std::size_t got = 0; got < bytes;) {
+    const ssize_t n = read(fd, buffer.data() + got, bytes - got);
+    if (n <= 0) break;
+    got += std::size_t(n);
+  }
+  for (;;) pause();
+}
+
+// Destinations that never take the whole printout fail once the limit has
+// passed without progress, and the printout is saved whole; a command that
+// overstays is ended with its whole process group.
+TEST(PrinterDelivery, ADestinationThatTakesNothingFailsAfterTheTimeLimit) {
+  using namespace std::chrono;
+  Folder f;
+  const std::string big(200000, 'x');  // more than a pipe or a pty holds
+  const milliseconds limit(700);
+  ASSERT_EQ(mkfifo((f / "unread").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((f / "stalled").c_str(), 0600), 0);
+  const pid_t reader = StalledReader(f / "stalled", 100);
+  // A terminal whose other side reads nothing stands in for an offline printer.
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string offline = ptsname(master);
+  termios raw{};
+  const int held = open(offline.c_str(), O_RDWR | O_NOCTTY);
+  tcgetattr(held, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(held, TCSANOW, &raw);
+
+  struct Case {
+    const char* name;
+    PrinterDestination destination;
+    std::string failure;
+  };
+  const std::string pidFile = f / "group";
+  const Case cases[] = {
+      {"a FIFO nobody reads", {Kind::File, f / "unread"},
+       "cannot open the printer file " + f / "unread" + ": nobody opened it for reading within 0.7 s"},
+      {"a FIFO whose reader stops", {Kind::File, f / "stalled"},
+       "cannot write to the printer file " + f / "stalled" + ": it took no bytes for 0.7 s"},
+      {"a device that takes nothing", {Kind::Device, offline},
+       "cannot write to the printer device " + offline + ": it took no bytes for 0.7 s"},
+      {"a command that sleeps", {Kind::Command, "echo $$ >'" + pidFile + "'; sleep 600"},
+       "the printer command \"echo $$ >'" + pidFile + "'; sleep 600\" took no bytes for 0.7 s and was ended"},
+      {"a command that never ends", {Kind::Command, "echo $$ >'" + pidFile + "'; cat >/dev/null; sleep 600"},
+       "the printer command \"echo $$ >'" + pidFile + "'; cat >/dev/null; sleep 600\" did not end within 0.7 s "
+       "after the printout and was ended"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(f / "TALVO.PRN");
+    fs::remove(pidFile);
+    const auto start = steady_clock::now();
+    const PrintoutResult result = DeliverPrintout(c.destination, big, f / "TALVO.PRN", limit);
+    const auto took = steady_clock::now() - start;
+    EXPECT_EQ(result.failure, c.failure);
+    EXPECT_GE(took, limit);
+    EXPECT_LT(took, limit + seconds(1));
+    EXPECT_EQ(result.savedTo, f / "TALVO.PRN");
+    EXPECT_TRUE(Contents(f / "TALVO.PRN") == big) << "the whole printout saved";
+    if (c.destination.kind == Kind::Command)
+      EXPECT_EQ(LiveMembers(std::stoi(Contents(pidFile))), 0) << "the command and its children are gone";
+  }
+  kill(reader, SIGKILL);
+  waitpid(reader, nullptr, 0);
+  close(held);
+  close(master);
 }
 
 TEST(PrinterDelivery, WhenTheFallbackFailsTooTheResultSaysWhy) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -16,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -384,7 +387,24 @@ PrintoutResult TerminalConsole::EndPrintout() {
   // Asked each time: a default printer may have come or gone since the last.
   const PrinterDestination destination =
       ChooseDestination(std::getenv("TALVO_PRINTER"), [] { return SystemHasDefaultPrinter(); });
-  const PrintoutResult result = DeliverPrintout(destination, printout_);
+  const char* limitSetting = std::getenv("TALVO_PRINTER_TIMEOUT");
+  const std::optional<std::chrono::milliseconds> limit = PrinterTimeLimit(limitSetting);
+  PrintoutResult result;
+  if (!limit) {
+    result = SavePrintoutInstead("TALVO_PRINTER_TIMEOUT=\"" + std::string(limitSetting) +
+                                     "\" is not a number of seconds from 0.1 to 3600",
+                                 printout_);
+  } else {
+    // An end signal during the handing over saves the printout rather than losing it.
+    const std::string saved = PrintoutBytesFor(PrinterDestination::Kind::File, printout_);
+    std::error_code ignored;
+    const auto fallback = std::filesystem::absolute(kPrinterFallbackFile, ignored).lexically_normal();
+    const bool intoFallback = destination.kind == PrinterDestination::Kind::File &&
+                              std::filesystem::absolute(destination.target, ignored).lexically_normal() == fallback;
+    if (!intoFallback) signals_.SetPrintoutInHand(saved, fallback.string());
+    result = DeliverPrintout(destination, printout_, kPrinterFallbackFile, *limit);
+    signals_.SetPrintoutInHand({}, {});
+  }
   printout_.clear();
   return result;
 }

@@ -10,7 +10,9 @@
 // A device receives code page 437 bytes, everything else UTF-8.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,9 @@
 namespace talvo::ui {
 
 inline constexpr const char* kPrinterFallbackFile = "TALVO.PRN";
+// How long a destination may take no bytes (or a command not end after the
+// printout) before it counts as failed; TALVO_PRINTER_TIMEOUT sets it.
+inline constexpr std::chrono::milliseconds kDefaultPrinterTimeLimit{10000};
 
 struct PrinterDestination {
   enum class Kind { File, Command, Device };
@@ -31,6 +36,10 @@ struct PrinterDestination {
 // `hasDefaultPrinter` is asked only when the setting is unset or empty.
 PrinterDestination ChooseDestination(const char* setting, const std::function<bool()>& hasDefaultPrinter);
 
+// The limit TALVO_PRINTER_TIMEOUT sets: seconds from 0.1 to 3600, a
+// fraction allowed; unset or empty, the default; nullopt for anything else.
+std::optional<std::chrono::milliseconds> PrinterTimeLimit(const char* setting);
+
 // Whether the command, `lpstat -d` by default, names a system default
 // destination.  A command that cannot be run means there is none.
 bool SystemHasDefaultPrinter(const std::string& lpstatCommand = "LC_ALL=C lpstat -d");
@@ -40,9 +49,18 @@ bool SystemHasDefaultPrinter(const std::string& lpstatCommand = "LC_ALL=C lpstat
 // and form feed kept as they are.
 std::string PrintoutBytesFor(PrinterDestination::Kind kind, std::string_view printout);
 
-// Hands the printout over.  When the destination fails, the printout is
-// appended (as UTF-8) to `fallbackFile`, and the result says so.
+// Hands the printout over, without ever waiting longer than timeLimit for
+// the destination to take a byte (a FIFO nobody reads, an offline device, a
+// command that stops reading) or for a command to end after the printout; a
+// command that overstays is ended, SIGTERM then SIGKILL.  When the
+// destination fails, the printout is appended (as UTF-8) to `fallbackFile`,
+// and the result says so.
 PrintoutResult DeliverPrintout(const PrinterDestination& destination, std::string_view printout,
-                               const std::string& fallbackFile = kPrinterFallbackFile);
+                               const std::string& fallbackFile = kPrinterFallbackFile,
+                               std::chrono::milliseconds timeLimit = kDefaultPrinterTimeLimit);
+
+// The printout appended (as UTF-8) to fallbackFile after `failure`.
+PrintoutResult SavePrintoutInstead(std::string failure, std::string_view printout,
+                                   const std::string& fallbackFile = kPrinterFallbackFile);
 
 }  // namespace talvo::ui

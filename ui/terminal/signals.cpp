@@ -1,5 +1,6 @@
 #include "ui/terminal/signals.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -34,17 +35,38 @@ struct ProcessTerminal {
   termios shellModes{};
   termios programModes{};
   Bytes leave, enter, hideCursor, showCursor;
+  const char* printout = nullptr;  // the printout in hand, if any
+  std::size_t printoutLength = 0;
+  char printoutPath[4096] = {};
   struct sigaction previous[kHandledSignals.size()];
 };
 ProcessTerminal process;
 
-void WriteAll(int fd, const Bytes& bytes) {
-  for (std::size_t done = 0; done < bytes.length;) {
-    ssize_t n = write(fd, bytes.text + done, bytes.length - done);
+bool WriteAll(int fd, const char* text, std::size_t length) {
+  for (std::size_t done = 0; done < length;) {
+    ssize_t n = write(fd, text + done, length - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) return false;
     done += std::size_t(n);
   }
+  return true;
+}
+
+void WriteAll(int fd, const Bytes& bytes) { WriteAll(fd, bytes.text, bytes.length); }
+
+void Say(const char* text) { WriteAll(STDERR_FILENO, text, std::strlen(text)); }
+
+// Appends the printout in hand to its file, and says so on standard error
+// (given back by now); only async-signal-safe calls.
+void SavePrintoutInHand() {
+  if (!process.printout) return;
+  const int fd = open(process.printoutPath, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+  const bool saved = fd >= 0 && WriteAll(fd, process.printout, process.printoutLength);
+  if (fd >= 0) close(fd);
+  Say(saved ? "talvo: ended while printing; the printout was saved in " : "talvo: ended while printing; the printout could not be saved in ");
+  Say(process.printoutPath);
+  Say("\n");
+  process.printout = nullptr;
 }
 
 void Wake(char why) {
@@ -81,6 +103,7 @@ void Unblock(int sig) {
 void OnEndSignal(int sig) {
   if (process.owned) GiveBack();
   process.owned = 0;
+  SavePrintoutInHand();
   SetDefault(sig);
   Unblock(sig);
   raise(sig);
@@ -169,6 +192,17 @@ void TerminalSignals::SetSequences(std::string_view leave, std::string_view ente
   process.enter.Set(enter);
   process.hideCursor.Set(hideCursor);
   process.showCursor.Set(showCursor);
+}
+
+void TerminalSignals::SetPrintoutInHand(std::string_view bytes, std::string_view path) {
+  Blocked blocked;
+  const bool fits = !bytes.empty() && path.size() < sizeof process.printoutPath;
+  process.printout = fits ? bytes.data() : nullptr;
+  process.printoutLength = fits ? bytes.size() : 0;
+  if (fits) {
+    std::memcpy(process.printoutPath, path.data(), path.size());
+    process.printoutPath[path.size()] = '\0';
+  }
 }
 
 void TerminalSignals::SetOwned(bool owned) { process.owned = owned; }

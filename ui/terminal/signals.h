@@ -1,5 +1,6 @@
 // The signal path of the terminal backend.  SIGINT, SIGTERM and SIGHUP give
 // the terminal back and end the process with the signal (exit status 128 + n);
+// a printout in hand is saved first (see SetPrintoutInHand);
 // SIGTSTP gives it back, stops, and takes it again on resume; SIGWINCH and
 // SIGCONT wake the program through its wake pipe ('W' size changed, 'R' repaint).
 //
@@ -39,6 +40,11 @@ class TerminalSignals {
   // Whether the program owns the screen now, so the signal path must give it back.
   void SetOwned(bool owned);
   void SetCursorHidden(bool hidden);
+
+  // A printout being handed over, which an end signal saves in the file at
+  // `path` before the process ends; empty bytes: none.  The bytes must live
+  // until this is called again.
+  void SetPrintoutInHand(std::string_view bytes, std::string_view path);
 
   // The handled signals stay blocked while one of these lives.
   class Blocked {
