@@ -268,8 +268,9 @@ TEST(PrinterDelivery, ADestinationThatTakesNothingFailsAfterTheTimeLimit) {
     EXPECT_LT(took, limit + seconds(1));
     EXPECT_EQ(result.savedTo, f / "TALVO.PRN");
     EXPECT_TRUE(Contents(f / "TALVO.PRN") == big) << "the whole printout saved";
-    if (c.destination.kind == Kind::Command)
+    if (c.destination.kind == Kind::Command) {
       EXPECT_EQ(LiveMembers(std::stoi(Contents(pidFile))), 0) << "the command and its children are gone";
+    }
   }
   kill(reader, SIGKILL);
   waitpid(reader, nullptr, 0);
