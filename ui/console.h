@@ -61,11 +61,13 @@ class Console {
   // Keyboard.  PollKey never waits and consumes the key it gives.
   virtual std::string PollKey() = 0;
   virtual bool KeyPending() = 0;
-  // A loop that polls for a key calls this between polls: it sleeps until
-  // input may be there or the next timer tick, never spinning.
+  // A loop that polls for a key calls this between polls: it sleeps until a
+  // key may be there, however long that takes (the clock is not needed to
+  // wait for a key), never spinning.
   virtual void AwaitInput() = 0;
-  // A loop that waits for ticks calls this: it sleeps until the next tick.
-  virtual void AwaitTick() = 0;
+  // A loop that waits for ticks calls this: it sleeps until `count` more
+  // ticks have passed, in one sleep; the hooks run once for each of them.
+  virtual void AwaitTicks(uint32_t count) = 0;
   // Returns after that time or at the first key press (the key stays pending).
   virtual void WaitOrKey(int seconds) = 0;
   // A pause of the given length; tick hooks run as its time passes.
@@ -94,7 +96,8 @@ class Console {
   // The timer.
   virtual uint32_t Ticks() = 0;
   // A hook runs once for each tick as time passes, before the program sees
-  // the new count.
+  // the new count: a console that sleeps through several ticks runs it for
+  // each when it wakes.
   int InstallTickHook(std::function<void()> hook);
   void RemoveTickHook(int id);
 

@@ -63,7 +63,7 @@ void PauseSeconds(Toolkit& t, uint16_t n) {
   TickHookGuard countdown(t.console, [&t] {
     if (t.pauseCount.load() > 0) t.pauseCount.fetch_sub(1);
   });
-  while (t.pauseCount.load() != 0) t.console.AwaitTick();
+  while (t.pauseCount.load() != 0) t.console.AwaitTicks(t.pauseCount.load());
 }
 
 }  // namespace talvo::ui

@@ -40,10 +40,13 @@ bool MemoryConsole::KeyPending() { return !keys_.empty() && keys_.front().at <= 
 void MemoryConsole::AwaitInput() {
   if (keys_.empty()) throw ScriptEnded();
   if (keys_.front().at <= now_) return;
-  AdvanceTo(std::min(NextTickTime(), keys_.front().at));
+  AdvanceTo(std::min(StartOfTick(ticks_ + 1), keys_.front().at));
 }
 
-void MemoryConsole::AwaitTick() { AdvanceTo(NextTickTime()); }
+// A tick at a time, so that a test's tick hook sees the clock at each.
+void MemoryConsole::AwaitTicks(uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) AdvanceTo(StartOfTick(ticks_ + 1));
+}
 
 void MemoryConsole::WaitOrKey(int seconds) {
   auto deadline = now_ + std::chrono::seconds(seconds);
@@ -102,9 +105,9 @@ void MemoryConsole::AdvanceTo(std::chrono::nanoseconds t) {
   RunTickHooks(passed);
 }
 
-std::chrono::nanoseconds MemoryConsole::NextTickTime() const {
-  // The first instant at which the tick count exceeds the current one.
-  __int128 num = (__int128)(ticks_ + 1) * 65536LL * 1000000000LL;
+std::chrono::nanoseconds MemoryConsole::StartOfTick(uint32_t ticks) const {
+  // The first instant at which the tick count reaches `ticks`.
+  __int128 num = (__int128)ticks * 65536LL * 1000000000LL;
   int64_t ns = int64_t((num + 1193182 - 1) / 1193182);
   return std::chrono::nanoseconds(ns);
 }

@@ -70,7 +70,7 @@ class MemoryConsole : public Console {
   std::string PollKey() override;
   bool KeyPending() override;
   void AwaitInput() override;
-  void AwaitTick() override;
+  void AwaitTicks(uint32_t count) override;
   void WaitOrKey(int seconds) override;
   void Sleep(std::chrono::nanoseconds length) override;
   void Beep() override;
@@ -90,7 +90,7 @@ class MemoryConsole : public Console {
     std::string bytes;
   };
   void AdvanceTo(std::chrono::nanoseconds t);
-  std::chrono::nanoseconds NextTickTime() const;
+  std::chrono::nanoseconds StartOfTick(uint32_t ticks) const;
 
   std::string printout_;  // the printout under way
   std::deque<ScriptedKey> keys_;

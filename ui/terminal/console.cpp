@@ -49,7 +49,7 @@ using Instant = std::chrono::nanoseconds;
 
 uint32_t TicksAt(Instant t) { return uint32_t((__int128)t.count() * 1193182 / (65536LL * 1000000000LL)); }
 
-// The first instant at which the tick count exceeds `ticks`.
+// The first instant at which the tick count reaches `ticks`.
 Instant StartOfTick(uint32_t ticks) {
   __int128 scaled = (__int128)ticks * 65536LL * 1000000000LL;
   return Instant(int64_t((scaled + 1193182 - 1) / 1193182));
@@ -84,7 +84,7 @@ class TerminalConsole final : public Console {
   std::string PollKey() override;
   bool KeyPending() override;
   void AwaitInput() override;
-  void AwaitTick() override;
+  void AwaitTicks(uint32_t count) override;
   void WaitOrKey(int seconds) override;
   void Sleep(std::chrono::nanoseconds length) override;
   void Beep() override;
@@ -112,11 +112,11 @@ class TerminalConsole final : public Console {
   // Time.
   Instant Now() const { return std::chrono::steady_clock::now() - start_; }
   void UpdateClock();
-  Instant NextTickTime() const { return StartOfTick(ticks_ + 1); }
-  void WaitUntil(Instant deadline, bool untilKey);
+  // No deadline: until a key (untilKey) comes.
+  void WaitUntil(std::optional<Instant> deadline, bool untilKey);
 
-  // Input.
-  void PollInput(Instant timeout);
+  // Input.  No timeout: until input, a signal or a resize.
+  void PollInput(std::optional<Instant> timeout);
   void ReadInput();
   void HandleWakeUps();
   bool KeyReady();
@@ -287,24 +287,30 @@ uint32_t TerminalConsole::Ticks() {
   return ticks_;
 }
 
-void TerminalConsole::WaitUntil(Instant deadline, bool untilKey) {
+// Sleeps through the ticks in between: the tick hooks catch up on waking,
+// before anyone can see the count.
+void TerminalConsole::WaitUntil(std::optional<Instant> deadline, bool untilKey) {
   for (;;) {
     Present();
     UpdateClock();
     if (untilKey && KeyReady()) return;
     const Instant now = Now();
-    if (now >= deadline) return;
-    Instant wake = std::min(deadline, NextTickTime());
+    if (deadline && now >= *deadline) return;
+    std::optional<Instant> wake = deadline;
     if (untilKey)
-      if (auto decided = decoder_.Deadline()) wake = std::min(wake, *decided);
-    PollInput(std::max(wake - now, Instant(0)));
+      if (auto decided = decoder_.Deadline()) wake = wake ? std::min(*wake, *decided) : *decided;
+    if (wake)
+      PollInput(std::max(*wake - now, Instant(0)));
+    else
+      PollInput(std::nullopt);
   }
 }
 
-void TerminalConsole::PollInput(Instant timeout) {
+void TerminalConsole::PollInput(std::optional<Instant> timeout) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_.ReadEnd(), POLLIN, 0}};
-  const timespec limit{time_t(timeout.count() / 1000000000), long(timeout.count() % 1000000000)};
-  if (ppoll(fds, 2, &limit, nullptr) <= 0) return;
+  timespec limit{};
+  if (timeout) limit = timespec{time_t(timeout->count() / 1000000000), long(timeout->count() % 1000000000)};
+  if (ppoll(fds, 2, timeout ? &limit : nullptr, nullptr) <= 0) return;
   if (fds[1].revents & POLLIN) HandleWakeUps();
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) ReadInput();
 }
@@ -353,14 +359,11 @@ bool TerminalConsole::KeyPending() {
   return KeyReady();
 }
 
-void TerminalConsole::AwaitInput() {
-  UpdateClock();
-  WaitUntil(NextTickTime(), true);
-}
+void TerminalConsole::AwaitInput() { WaitUntil(std::nullopt, true); }
 
-void TerminalConsole::AwaitTick() {
+void TerminalConsole::AwaitTicks(uint32_t count) {
   UpdateClock();
-  WaitUntil(NextTickTime(), false);
+  WaitUntil(StartOfTick(ticks_ + count), false);
 }
 
 void TerminalConsole::WaitOrKey(int seconds) { WaitUntil(Now() + std::chrono::seconds(seconds), true); }
