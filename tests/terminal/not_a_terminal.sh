@@ -33,4 +33,14 @@ check "unknown terminal type: status 1" [ "$(cat "$work/status4")" = 1 ]
 check "unknown terminal type: the message" [ "$(cat "$work/err4")" = "talvo: cannot drive the terminal (TERM=no-such-terminal)" ]
 check "unknown terminal type: nothing ran" [ ! -e "$work/log" ]
 
+# A terminal type without cursor addressing: refused before a byte is written.
+tm new-session -d -s dumb -x 80 -y 25 \
+  "stty -a >'$work/stty5.before'; TERM=dumb '$probe' '$work/log' 2>'$work/err5'; echo \$? >'$work/status5'; stty -a >'$work/stty5.after'; exec sleep 600"
+wait_for 100 [ -s "$work/status5" ]
+check "no cursor addressing: status 1" [ "$(cat "$work/status5")" = 1 ]
+check "no cursor addressing: the message" [ "$(cat "$work/err5")" = "talvo: cannot drive the terminal (TERM=dumb): it has no cursor addressing (terminfo cup)" ]
+check "no cursor addressing: nothing ran" [ ! -e "$work/log" ]
+check "no cursor addressing: terminal modes as before" cmp -s "$work/stty5.before" "$work/stty5.after"
+check "no cursor addressing: nothing on the screen" [ -z "$(tm capture-pane -p -t dumb | tr -d ' \n')" ]
+
 finish

@@ -169,10 +169,17 @@ TerminalConsole::TerminalConsole(GlyphTier glyphs)
   tcgetattr(STDOUT_FILENO, &shellModes);
   // A signal now waits until the record says how to give the terminal back.
   TerminalSignals::Blocked blocked;
+  const char* termSetting = std::getenv("TERM");
+  const std::string term = termSetting ? termSetting : "";
   screen_ = newterm(nullptr, stdout, stdin);
-  if (!screen_) {
-    const char* term = std::getenv("TERM");
-    Fail("cannot drive the terminal (TERM=" + std::string(term ? term : "") + ")");
+  if (!screen_) Fail("cannot drive the terminal (TERM=" + term + ")");
+  // A terminal that cannot place the cursor would show a blank screen for the
+  // whole run; it is refused before anything is written to it.
+  const char* moveTo = tigetstr("cup");
+  if (moveTo == nullptr || moveTo == reinterpret_cast<const char*>(-1) || *moveTo == '\0') {
+    delscreen(screen_);
+    tcsetattr(STDOUT_FILENO, TCSADRAIN, &shellModes);  // newterm has changed them
+    Fail("cannot drive the terminal (TERM=" + term + "): it has no cursor addressing (terminfo cup)");
   }
   set_term(screen_);
   SetUpModes(shellModes);
