@@ -73,6 +73,14 @@ check "enlarged: the whole picture" row_is tiny 25 "bottom row"
 check "enlarged: the held key arrives" wait_for 30 has_line tiny "key 78"
 tm resize-window -t tiny -x 70 -y 25
 check "narrowed: the notice again" wait_for 30 pane_shows tiny "This one has 70 columns and 25 rows."
+# Narrower still: wrapped to the width and centred, down to 20 columns;
+# below that its shortest form.
+tm resize-window -t tiny -x 40 -y 10
+check "40x10: the notice wrapped and centred" wait_for 30 row_is tiny 4 " TALVO needs a terminal of at least 80"
+check "40x10: the rest of it" eval 'row_is tiny 5 "          columns and 25 rows." &&
+  row_is tiny 6 "  This one has 40 columns and 10 rows." && row_is tiny 7 "         Please make it larger."'
+tm resize-window -t tiny -x 15 -y 10
+check "15x10: the shortest form that fits" wait_for 30 row_is tiny 5 "  Needs 80x25"
 tm resize-window -t tiny -x 80 -y 25
 check "widened: repainted" wait_for 30 row_is tiny 1 "$glyphs"
 tm send-keys -t tiny q

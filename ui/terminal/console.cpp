@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/line_breaks.h"
 #include "ui/terminal/command.h"
 #include "ui/terminal/files.h"
 #include "ui/terminal/keys.h"
@@ -515,14 +516,14 @@ bool TerminalConsole::PlaceCursor() {
 
 void TerminalConsole::ShowSizeNotice() {
   if (noticeShown_) return;
-  const std::string lines[] = {
-      "TALVO needs a terminal of at least " + std::to_string(Video().Columns()) + " columns and " +
-          std::to_string(Video().Rows()) + " rows.",
-      "This one has " + std::to_string(COLS) + " columns and " + std::to_string(LINES) + " rows.",
-      "Please make it larger.",
-  };
+  const std::vector<std::string> lines = SizeNoticeLines(Video().Columns(), Video().Rows(), COLS, LINES);
   werase(stdscr);
-  for (int i = 0; i < 3 && i < LINES; ++i) mvwaddnstr(stdscr, i, 0, lines[i].c_str(), COLS);
+  // In the middle of the terminal, each line centred.
+  const int top = std::max(0, (LINES - int(lines.size())) / 2);
+  for (int i = 0; i < int(lines.size()) && top + i < LINES; ++i) {
+    const int width = int(lines[std::size_t(i)].size());
+    mvwaddnstr(stdscr, top + i, std::max(0, (COLS - width) / 2), lines[std::size_t(i)].c_str(), COLS);
+  }
   curs_set(0);
   signals_.SetCursorHidden(true);
   cursorKnown_ = false;
@@ -531,6 +532,27 @@ void TerminalConsole::ShowSizeNotice() {
 }
 
 }  // namespace
+
+std::vector<std::string> SizeNoticeLines(int needColumns, int needRows, int columns, int rows) {
+  constexpr int kNarrowest = 20;  // below this the sentences wrap into a column of single words
+  const std::string need = std::to_string(needColumns) + "x" + std::to_string(needRows);
+  if (columns >= kNarrowest) {
+    std::vector<std::string> lines;
+    for (const std::string& sentence :
+         {"TALVO needs a terminal of at least " + std::to_string(needColumns) + " columns and " +
+              std::to_string(needRows) + " rows.",
+          "This one has " + std::to_string(columns) + " columns and " + std::to_string(rows) + " rows.",
+          std::string("Please make it larger.")})
+      for (std::string& line : WrapAtBlanks(sentence, columns)) lines.push_back(std::move(line));
+    if (int(lines.size()) <= rows) return lines;
+  }
+  const std::string forms[] = {"TALVO needs " + need + ", this is " + std::to_string(columns) + "x" +
+                                   std::to_string(rows),
+                               "TALVO needs " + need, "Needs " + need, need};
+  for (const std::string& form : forms)
+    if (int(form.size()) <= columns) return {form};
+  return {need.substr(0, std::size_t(std::max(columns, 0)))};
+}
 
 std::unique_ptr<Console> MakeTerminalConsole(const TerminalOptions& options) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) Fail("standard input and output must be a terminal");

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "ui/console.h"
 #include "ui/terminal/glyphs.h"
@@ -20,5 +22,11 @@ struct TerminalOptions {
 // input or output is not a terminal, or the terminal cannot be driven, it
 // says so on standard error and ends the process with status 1.
 std::unique_ptr<Console> MakeTerminalConsole(const TerminalOptions& options = {});
+
+// The notice a terminal smaller than the screen shows, for one of columns x
+// rows: its three sentences wrapped at blanks to the width while that is 20
+// or more and they fit the rows, else the longest of its shorter forms that
+// fits on one line (cut to the width at last).
+std::vector<std::string> SizeNoticeLines(int needColumns, int needRows, int columns, int rows);
 
 }  // namespace talvo::ui
