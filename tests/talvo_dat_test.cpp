@@ -304,6 +304,63 @@ TEST_F(TalvoDat, QuietPackLeavesOutWarningsNotErrors) {
   EXPECT_EQ(bad.err.find("warning: "), std::string::npos) << bad.err;
 }
 
+// Unpack writes nothing from what is no stored data file, and says why.
+TEST_F(TalvoDat, UnpackRefusesWhatIsNoStoredDataFile) {
+  Write(Path("plain.txt"), FixtureText());
+  ASSERT_EQ(Tool("pack --quiet " + Path("plain.txt") + " " + Path("TALVO.DAT")).status, 0);
+  const std::string packed = Read(Path("TALVO.DAT"));
+  fs::create_directory(Path("folder"));
+  Write(Path("empty"), "");
+  Write(Path("high"), std::string(3000, '\xC1'));
+  Write(Path("cut.dat"), packed.substr(0, packed.size() / 2));
+  struct Case {
+    std::string file, reason;
+  };
+  for (const Case& c : {Case{"folder", " is a directory, not a stored data file"},
+                        Case{"empty", " is not a stored data file (it is empty)"},
+                        Case{"high", " is not a stored data file (it has 1 line; a data file has"},
+                        Case{"cut.dat", " is not a stored data file (it has "},
+                        Case{"plain.txt", " is not a stored data file (its bytes lack the top bit)"}}) {
+    const ToolRun r = Tool("unpack " + Path(c.file) + " " + Path("out.txt"));
+    EXPECT_EQ(r.status, 1) << c.file;
+    EXPECT_NE(r.err.find("talvo-dat: " + Path(c.file) + c.reason), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(Path("out.txt") + " not written"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Path("out.txt"))) << c.file;
+  }
+  const ToolRun check = Tool("check " + Path("folder"));
+  EXPECT_EQ(check.status, 2);
+  EXPECT_EQ(check.err, "talvo-dat: cannot read " + Path("folder") + ": it is a directory, not a file\n");
+}
+
+// build writes the data file, the address file and the frequency facts all
+// or none: one that cannot be written leaves the others as they were.
+TEST_F(TalvoDat, BuildWritesItsFilesAllOrNone) {
+  const std::string source = std::string(TALVO_SOURCE_DIR) + "/stations/stations.txt";
+  Write(Path("TALVO.DAT"), "old data");
+  const ToolRun noFolder = Tool("build " + source + " " + Path("TALVO.DAT") + " " + Path("no/such/dir/TALVO.ADR"));
+  EXPECT_EQ(noFolder.status, 2);
+  EXPECT_NE(noFolder.err.find("talvo-dat: cannot write " + Path("no/such/dir/TALVO.ADR")), std::string::npos)
+      << noFolder.err;
+  EXPECT_EQ(Read(Path("TALVO.DAT")), "old data");
+  fs::create_directory(Path("ADR.DIR"));
+  const ToolRun folder = Tool("build " + source + " " + Path("NEW.DAT") + " " + Path("ADR.DIR"));
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_NE(folder.err.find("cannot write " + Path("ADR.DIR") + ": Is a directory"), std::string::npos) << folder.err;
+  EXPECT_FALSE(fs::exists(Path("NEW.DAT")));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"ADR.DIR", "TALVO.DAT", "stderr", "stdout"})) << "no temporary file left";
+
+  const ToolRun built = Tool("build " + source + " " + Path("TALVO.DAT") + " " + Path("TALVO.ADR"));
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_NE(Read(Path("TALVO.DAT")), "old data");
+  EXPECT_TRUE(fs::exists(Path("TALVO.ADR")));
+  EXPECT_EQ(fs::status(Path("TALVO.ADR")).permissions() & fs::perms::others_read,
+            fs::status(Path("stdout")).permissions() & fs::perms::others_read)
+      << "made as any new file is";
+}
+
 TEST_F(TalvoDat, UnpackRefusesAPlainFile) {
   Write(Path("plain.txt"), FixtureText());
   const ToolRun r = Tool("unpack " + Path("plain.txt") + " " + Path("out.txt"));

@@ -1,10 +1,15 @@
 #include "tools/talvo-dat/build_command.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 #include "data/data_check.h"
 #include "data/data_codec.h"
@@ -30,13 +35,61 @@ bool Read(const std::string& name, std::string& bytes, std::ostream& errors) {
   return true;
 }
 
-bool Write(const std::string& name, const std::string& bytes, std::ostream& errors) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), std::streamsize(bytes.size()));
-  if (out) out.close();
-  if (!out) errors << "talvo-dat: cannot write " << name << ": " << std::strerror(errno) << "\n";
-  return bool(out);
-}
+// Files written all or none: each to a temporary file beside it, and only
+// when every one is written are they renamed into place.
+class AllOrNone {
+ public:
+  AllOrNone() = default;
+  AllOrNone(const AllOrNone&) = delete;
+  AllOrNone& operator=(const AllOrNone&) = delete;
+  ~AllOrNone() {
+    for (const auto& file : files_) ::unlink(file.temporary.c_str());
+  }
+
+  bool Add(const std::string& name, const std::string& bytes, std::ostream& errors) {
+    struct stat status {};
+    if (::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+      errors << "talvo-dat: cannot write " << name << ": Is a directory\n";
+      return false;
+    }
+    std::string temporary = name + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+      errors << "talvo-dat: cannot write " << name << ": " << std::strerror(errno) << "\n";
+      return false;
+    }
+    files_.push_back({name, temporary});
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool written = ::fchmod(fd, 0666 & ~mask) == 0;
+    for (std::size_t done = 0; written && done < bytes.size();) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      written = n > 0;
+      if (written) done += std::size_t(n);
+    }
+    written = ::close(fd) == 0 && written;
+    if (!written) errors << "talvo-dat: cannot write " << name << ": " << std::strerror(errno) << "\n";
+    return written;
+  }
+
+  bool RenameAll(std::ostream& errors) {
+    for (auto& file : files_) {
+      if (::rename(file.temporary.c_str(), file.name.c_str()) != 0) {
+        errors << "talvo-dat: cannot write " << file.name << ": " << std::strerror(errno) << "\n";
+        return false;
+      }
+      file.temporary.clear();
+    }
+    return true;
+  }
+
+ private:
+  struct File {
+    std::string name, temporary;
+  };
+  std::vector<File> files_;
+};
 
 }  // namespace
 
@@ -74,9 +127,16 @@ int BuildFromSource(const std::string& sourceName, const std::string& dat, const
     errors << "talvo-dat: " << dat << " and " << adr << " not written\n";
     return kRuleBroken;
   }
-  if (!Write(dat, PackedFile(WithSizeLine(lines, given)), errors)) return kIoError;
-  if (!Write(adr, PackedFile(source::AddressFileLines(stations)), errors)) return kIoError;
-  if (!Write(FrequencyFactsPath(dat), FrequencyFactsText(source::FrequencyFactsOf(stations)), errors)) return kIoError;
+  AllOrNone files;
+  const bool written =
+      files.Add(dat, PackedFile(WithSizeLine(lines, given)), errors) &&
+      files.Add(adr, PackedFile(source::AddressFileLines(stations)), errors) &&
+      files.Add(FrequencyFactsPath(dat), FrequencyFactsText(source::FrequencyFactsOf(stations)), errors) &&
+      files.RenameAll(errors);
+  if (!written) {
+    errors << "talvo-dat: " << dat << " and " << adr << " not written\n";
+    return kIoError;
+  }
   return kFine;
 }
 

@@ -1,5 +1,7 @@
 // talvo-dat: turns plain station lines into the scrambled data file and back,
 // and checks either kind against the rules the program relies on.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -84,7 +86,17 @@ int Usage(const std::string& problem) {
   return kUsageOrIo;
 }
 
+bool IsDirectory(const std::string& name) {
+  struct stat status {};
+  return ::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 std::optional<std::string> ReadFile(const std::string& name) {
+  // A folder opens like a file and reads as nothing, which is no data file.
+  if (IsDirectory(name)) {
+    std::cerr << "talvo-dat: cannot read " << name << ": it is a directory, not a file\n";
+    return std::nullopt;
+  }
   std::ifstream in(name, std::ios::binary);
   if (!in) {
     std::cerr << "talvo-dat: cannot read " << name << ": " << std::strerror(errno) << "\n";
@@ -202,12 +214,34 @@ int Pack(const Arguments& a) {
   return PackChecked(a, talvo::WithSizeLine(lines, sizes), clean);
 }
 
+// Why the bytes are no stored data file, or "" when they look like one: its
+// lines all there (a damaged one may still be unpacked, to be mended).
+std::string NotStoredData(const Arguments& a, const std::string& stored) {
+  if (stored.empty()) return "it is empty";
+  if (!talvo::LooksStored(stored)) return "its bytes lack the top bit";
+  std::vector<std::string> plain = talvo::SplitStoredLines(stored);
+  for (std::string& line : plain) talvo::Descramble(line, talvo::FormScrambleKey());
+  std::vector<talvo::Finding> findings;
+  const talvo::TableSizes sizes = SizesOf(a, plain, findings);
+  if (!findings.empty()) return findings.front().message;
+  const int needed = talvo::LayoutOf(sizes).totalLines;
+  if (int(plain.size()) < needed)
+    return "it has " + std::to_string(plain.size()) + (plain.size() == 1 ? " line" : " lines") +
+           "; a data file has " + std::to_string(needed);
+  return "";
+}
+
 int Unpack(const Arguments& a) {
+  if (IsDirectory(a.files[0])) {
+    std::cerr << "talvo-dat: " << a.files[0] << " is a directory, not a stored data file; " << a.files[1]
+              << " not written\n";
+    return kRuleBroken;
+  }
   auto stored = ReadFile(a.files[0]);
   if (!stored) return kUsageOrIo;
-  if (!stored->empty() && !talvo::LooksStored(*stored)) {
-    std::cerr << "talvo-dat: " << a.files[0] << " is not a stored data file (its bytes lack the top bit); "
-              << a.files[1] << " not written\n";
+  if (const std::string why = NotStoredData(a, *stored); !why.empty()) {
+    std::cerr << "talvo-dat: " << a.files[0] << " is not a stored data file (" << why << "); " << a.files[1]
+              << " not written\n";
     return kRuleBroken;
   }
   return WriteFile(a.files[1], talvo::UnpackedFile(talvo::SplitStoredLines(*stored))) ? kFine : kUsageOrIo;
