@@ -219,6 +219,7 @@ int Pack(const Arguments& a) {
 std::string NotStoredData(const Arguments& a, const std::string& stored) {
   if (stored.empty()) return "it is empty";
   if (!talvo::LooksStored(stored)) return "its bytes lack the top bit";
+  if (a.addresses) return "";  // an address file has as many lines as it has stations
   std::vector<std::string> plain = talvo::SplitStoredLines(stored);
   for (std::string& line : plain) talvo::Descramble(line, talvo::FormScrambleKey());
   std::vector<talvo::Finding> findings;
