@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -59,17 +60,24 @@ class SndfileInput : public AudioInput {
     }
     rate_ = info.samplerate;
     channels_ = info.channels;
+    frames_ = info.frames;
+    // libsndfile reads a cut file as far as it goes and notes in its log
+    // how much sound the header promised.
+    char log[4096] = {};
+    sf_command(file_, SFC_GET_LOG_INFO, log, sizeof log);
+    if (const char* data = std::strstr(log, "\ndata : ")) {
+      long long promised = 0, held = 0;
+      if (std::sscanf(data, "\ndata : %lld (should be %lld)", &promised, &held) == 2 && held > 0 && promised > held)
+        promised_seconds_ = double(frames_) * double(promised) / double(held) / rate_;
+    }
   }
   ~SndfileInput() override { sf_close(file_); }
 
   std::size_t Read(std::span<float> frames) override {
     const sf_count_t want = sf_count_t(frames.size() / std::size_t(channels_));
     const sf_count_t got = sf_readf_float(file_, frames.data(), want);
-    if (got < want) {
-      end_ = true;
-      // A damaged or cut file ends where its sound does; libsndfile says why.
-      if (sf_error(file_) != SF_ERR_NO_ERROR) error_ = sf_strerror(file_);
-    }
+    read_ += std::max<sf_count_t>(0, got);
+    if (got < want) end_ = true;
     // Non-finite samples (a float file can hold them) count as silence.
     std::span<float> out = frames.first(std::size_t(std::max<sf_count_t>(0, got)) * std::size_t(channels_));
     for (float& v : out)
@@ -77,14 +85,22 @@ class SndfileInput : public AudioInput {
     return out.size();
   }
   bool AtEnd() const override { return end_; }
+  std::string CutShort() const override {
+    if (!end_ || promised_seconds_ == 0) return {};
+    char text[80];
+    std::snprintf(text, sizeof text, ": cut short: %.1f s of the %.1f s its header gives", double(read_) / rate_,
+                  promised_seconds_);
+    return name_ + text;
+  }
 
  private:
   std::string name_;
   std::string bytes_;
   sf_count_t at_ = 0;
   SNDFILE* file_ = nullptr;
+  sf_count_t frames_ = 0, read_ = 0;
+  double promised_seconds_ = 0;
   bool end_ = false;
-  std::string error_;
 };
 
 class RawPcmInput : public AudioInput {

@@ -26,6 +26,9 @@ class AudioInput {
   // it has, possibly 0 before the end: check the caller's flag then.
   virtual std::size_t Read(std::span<float> frames) = 0;
   virtual bool AtEnd() const = 0;
+  // After the end: why the input ended before its header said it would
+  // ("" when it did not).
+  virtual std::string CutShort() const { return {}; }
 
  protected:
   double rate_ = 0;

@@ -98,6 +98,7 @@ struct Decoder::Impl {
   int images = 0;
   ImageInfo info;
   bool ioc_known = false;
+  int start_tone_ioc = 576;  // the IOC the start signal's rate gave
   double offset_hz = 0;  // tuning error seen in the start or phasing signal
 
   // Phasing.
@@ -179,7 +180,7 @@ struct Decoder::Impl {
         if (stage == Stage::WaitingForStart && start288.Add(block)) EnterStart(288);
         break;
       case Stage::Start: {
-        ToneTracker& tracker = info.ioc == 288 ? start288 : start576;
+        ToneTracker& tracker = start_tone_ioc == 288 ? start288 : start576;
         tracker.Add(block);
         if (tracker.Ended()) {
           const ToneRun& run = tracker.Run();
@@ -204,6 +205,7 @@ struct Decoder::Impl {
 
   void EnterStart(int ioc) {
     stage = Stage::Start;
+    start_tone_ioc = ioc;
     info = {};
     info.ioc = options.ioc.value_or(ioc);
     info.ioc_from_signal = !options.ioc;
@@ -483,12 +485,7 @@ struct Decoder::Impl {
           const int ioc = start == &start576 ? 576 : 288;
           EndPicture(ImageEnd::StartSignal);
           // The start signal is under way: go on from there.
-          stage = Stage::Start;
-          info = {};
-          info.ioc = options.ioc.value_or(ioc);
-          info.ioc_from_signal = !options.ioc;
-          ioc_known = true;
-          (ioc == 576 ? start288 : start576).Reset();
+          EnterStart(ioc);
           return;
         }
       }

@@ -54,7 +54,7 @@ TEST_P(RoundTrip, ChartComesBackAsSent) {
   encode.pulse = c.pulse;
   const std::vector<float> signal = EncodeToSamples(sent, encode);
 
-  const std::vector<Received> images = testing::DecodeSamples(signal, DecoderOptions{.sample_rate = encode.sample_rate, .lpm = {}, .ioc = {}, .wait_for_start = true, .ppm = {}});
+  const std::vector<Received> images = testing::DecodeSamples(signal, testing::AtRate(encode.sample_rate));
   ASSERT_EQ(images.size(), 1u);
   const Received& got = images[0];
   EXPECT_EQ(got.end, ImageEnd::StopSignal);

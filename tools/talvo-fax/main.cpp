@@ -149,7 +149,10 @@ std::string WithoutPngSuffix(std::string name) {
 // Writes each chart as it ends, and reports on standard error.
 class ChartFiles : public DecoderListener {
  public:
-  ChartFiles(std::string base, bool timestamped) : base_(std::move(base)), timestamped_(timestamped) {}
+  // A name of the user's (-o, TALVO_OUT) is written over; one made up from
+  // the input never takes an existing file's place.
+  ChartFiles(std::string base, bool timestamped, bool overwrite)
+      : base_(std::move(base)), timestamped_(timestamped), overwrite_(overwrite) {}
 
   void ImageStarted(const ImageInfo& info) override {
     picture_ = {info.width, 0, {}};
@@ -165,9 +168,12 @@ class ChartFiles : public DecoderListener {
     open_ = false;
     if (picture_.height == 0) return;
     ++count_;
-    std::string name = timestamped_ ? base_ + UtcStamp(started_, "%Y%m%dT%H%M%SZ") : base_;
-    if (!timestamped_ && count_ > 1) name += "-" + std::to_string(count_);
-    name += ".png";
+    const std::string stem = timestamped_ ? base_ + UtcStamp(started_, "%Y%m%dT%H%M%SZ") : base_;
+    std::string name;
+    for (int n = timestamped_ ? 1 : count_;; ++n) {
+      name = stem + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
+      if (overwrite_ || access(name.c_str(), F_OK) != 0) break;
+    }
     talvo_fax::WriteGreyPng(name, picture_);
     const char* end = why == ImageEnd::StopSignal    ? "stop signal"
                       : why == ImageEnd::StartSignal ? "next start signal"
@@ -184,7 +190,7 @@ class ChartFiles : public DecoderListener {
 
  private:
   std::string base_;
-  bool timestamped_;
+  bool timestamped_, overwrite_;
   GreyPicture picture_;
   ImageInfo info_;
   std::time_t started_ = 0;
@@ -260,16 +266,19 @@ int Decode(Arguments& args) {
   }
 
   std::string base;
-  bool timestamped = false;
+  bool timestamped = false, overwrite = true;
   if (!output.empty()) {
     base = WithoutPngSuffix(output);
   } else if (const char* out = std::getenv("TALVO_OUT"); out && *out) {
     base = WithoutPngSuffix(out);
-  } else if (!live && input != "-") {
+  } else {
+    overwrite = false;
+  }
+  if (!overwrite && !live && input != "-") {
     const auto slash = input.find_last_of('/');
     const auto dot = input.find_last_of('.');
     base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? input.substr(0, dot) : input;
-  } else {
+  } else if (!overwrite) {
     base = "talvo-fax-";
     timestamped = true;
   }
@@ -281,7 +290,7 @@ int Decode(Arguments& args) {
   for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
 
   options.sample_rate = audio->Rate();
-  ChartFiles charts(base, timestamped);
+  ChartFiles charts(base, timestamped, overwrite);
   const bool progress = isatty(STDERR_FILENO);
   try {
     Decoder decoder(options, charts);
@@ -300,6 +309,7 @@ int Decode(Arguments& args) {
       }
     }
     if (progress) std::fprintf(stderr, "\r\x1b[K");
+    if (const std::string cut = audio->CutShort(); !cut.empty()) std::cerr << "talvo-fax: " << cut << "\n";
     decoder.Finish();
   } catch (const AudioError& e) {
     std::cerr << "talvo-fax: " << e.what() << "\n";
