@@ -1,5 +1,5 @@
-// 8-bit greyscale PNG files through libpng, for the decoder's charts and the
-// encoder's pictures.
+// The decoder's charts and the encoder's pictures as PNG files, through the
+// shared PNG module.
 #pragma once
 
 #include <cstdint>
