@@ -1,17 +1,25 @@
 // talvo: the weather-facsimile station database.  No settings files: the data
 // file TALVO.DAT is read from the current directory, or else from the data
 // directory installed beside the program.
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/data_lookup.h"
 #include "app/startup.h"
 #include "build_config.h"
+#include "onair/board.h"
+#include "onair/now_command.h"
+#include "onair/tune_command.h"
 #include "ui/terminal/console.h"
 
 namespace {
 
-constexpr const char* kUsage = "Usage: talvo [--help | --version]\n";
+constexpr const char* kUsage =
+    "Usage: talvo [--help | --version]\n"
+    "       talvo now [OPTION]...     (talvo now --help)\n"
+    "       talvo tune STATION [kHz]  (talvo tune --help)\n";
 
 void PrintHelp(const std::string& installedDirectory) {
   std::printf(
@@ -26,6 +34,9 @@ void PrintHelp(const std::string& installedDirectory) {
       "or |command (run with the printout on its input).  Unset: the default CUPS\n"
       "printer through lp when there is one, else TALVO.PRN in the current directory.\n"
       "\n"
+      "\n"
+      "  now        the broadcasts on the air and the next ones (--json, --watch)\n"
+      "  tune       tune the radio to a station through rigctld (TALVO_RIG=host:port)\n"
       "  --help     show this text and exit\n"
       "  --version  show the version and exit\n",
       kUsage, installedDirectory.c_str());
@@ -35,6 +46,19 @@ void PrintHelp(const std::string& installedDirectory) {
 
 int main(int argc, char** argv) {
   const std::string installedDirectory = talvo::InstalledDataDirectory(talvo::RunningExecutablePath());
+  if (argc > 1 && (std::string(argv[1]) == "now" || std::string(argv[1]) == "tune")) {
+    const talvo::DataFileChoice data = talvo::ChooseDataFile(installedDirectory);
+    talvo::onair::CommandContext context;
+    context.data = {data.path, data.notFound};
+    context.clock = [] { return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()); };
+    context.runBoard = [&](const talvo::schedule::Schedule& schedule, const talvo::onair::NowOptions& options) {
+      talvo::Program board(talvo::ui::MakeTerminalConsole());
+      return talvo::onair::RunBoardFromEnvironment(board, schedule, options, context.clock);
+    };
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    return std::string(argv[1]) == "now" ? talvo::onair::RunNowCommand(args, context)
+                                         : talvo::onair::RunTuneCommand(args, context);
+  }
   if (argc > 1) {
     const std::string argument = argv[1];
     if (argc == 2 && argument == "--help") {

@@ -74,7 +74,11 @@ TEST(CommandLine, TalvoRejectsEveryOtherArgument) {
     const ProgramRun run = RunProgram("talvo", c.arguments);
     EXPECT_EQ(run.status, 2) << c.arguments;
     EXPECT_EQ(run.out, "") << c.arguments;
-    EXPECT_EQ(run.err, "talvo: unexpected argument '" + c.named + "'\nUsage: talvo [--help | --version]\n")
+    EXPECT_EQ(run.err, "talvo: unexpected argument '" + c.named +
+                           "'\n"
+                           "Usage: talvo [--help | --version]\n"
+                           "       talvo now [OPTION]...     (talvo now --help)\n"
+                           "       talvo tune STATION [kHz]  (talvo tune --help)\n")
         << c.arguments;
   }
 }

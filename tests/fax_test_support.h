@@ -42,12 +42,6 @@ inline GreyPicture ScaledReference(const GreyPicture& p, int width) {
   return out;
 }
 
-inline DecoderOptions AtRate(double rate) {
-  DecoderOptions o;
-  o.sample_rate = rate;
-  return o;
-}
-
 struct Received {
   ImageInfo info;
   GreyPicture picture;

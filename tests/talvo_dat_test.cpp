@@ -264,6 +264,25 @@ TEST_F(TalvoDat, AnEndMarkerOfAnyNameAndCallsignPacks) {
   EXPECT_EQ(check.err.find("end marker"), std::string::npos) << check.err;
 }
 
+TEST_F(TalvoDat, CheckWarnsOfScheduleWordsThatAreNoTimes) {
+  using talvo::fixture::kFixtureStationLines;
+  std::vector<std::string> lines = talvo::fixture::StationFixture(kFixtureStationLines, talvo::fixture::kFixtureStations);
+  const int sfcAnal = kFixtureStationLines + 2 + 2;  // the first station's line 2
+  lines[sfcAnal - 1] = "0010 0610-0700 later 1210";
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  Write(Path("plain.txt"), text);
+  ASSERT_EQ(Tool("pack --quiet " + Path("plain.txt") + " " + Path("TALVO.DAT")).status, 0);
+  for (const std::string file : {"plain.txt", "TALVO.DAT"}) {
+    const ToolRun r = Tool("check " + Path(file));
+    EXPECT_EQ(r.status, 0) << file << r.err;
+    EXPECT_NE(r.err.find(Path(file) + ":" + std::to_string(sfcAnal) +
+                         ": warning: SFC ANAL schedule: \"0610-0700\", \"later\" are no HHMM times; talvo now skips them"),
+              std::string::npos)
+        << file << ":\n" << r.err;
+  }
+}
+
 TEST_F(TalvoDat, PackRefusesABrokenPlainFileUnlessForced) {
   std::string text = FixtureText();
   text.replace(text.find('\n') + 1 + 25, 3, "XX ");  // line 2's QTH

@@ -2,6 +2,7 @@
 // and checks either kind against the rules the program relies on.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "data/data_check.h"
 #include "data/data_codec.h"
 #include "data/data_file.h"
+#include "schedule/schedule_check.h"
 #include "tools/talvo-dat/build_command.h"
 
 namespace {
@@ -260,6 +262,9 @@ int Check(const Arguments& a) {
   const talvo::TableSizes sizes = SizesOf(a, plain, findings);
   lines.resize(plain.size());
   findings = Joined(findings, stored ? talvo::CheckStoredFile(lines, sizes) : talvo::CheckPlainFile(lines, sizes));
+  findings = Joined(findings, talvo::schedule::CheckScheduleFields(plain, sizes));
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const talvo::Finding& x, const talvo::Finding& y) { return x.line < y.line; });
   return Report(a.files[0], findings) ? kFine : kRuleBroken;
 }
 

@@ -1,0 +1,331 @@
+#include "onair/board.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
+#include "screen/pieces.h"
+#include "ui/cp437.h"
+#include "ui/keyboard.h"
+#include "ui/text_output.h"
+#include "ui/windows.h"
+
+namespace talvo::onair {
+
+namespace {
+
+using schedule::Broadcast;
+using schedule::Instant;
+using ui::PutText;
+
+constexpr int16_t kFirstRow = 5;  // of the list
+constexpr int kListRows = 12;
+constexpr int16_t kRuleRow = 17, kDetailRow = 18, kAlarmRow = 19, kMessageRow = 20, kRadioRow = 21;
+constexpr int16_t kLeft = 3, kWidth = 76;  // columns 3-78 inside the frame
+
+// The program's palette.
+constexpr ui::Attr kText = ui::Attr::Text, kKey = ui::Attr::Key, kLabel = ui::Attr::Label,
+                   kSelected = ui::Attr::Highlight, kTitle = ui::Attr::Title, kAlarm = ui::Attr::Alert,
+                   kRule = ui::Attr::Screen;
+
+// A broadcast's identity across refreshes.
+using Key = std::tuple<int, schedule::Product, Instant>;
+Key KeyOf(const Broadcast& b) { return {b.station, b.product, b.start}; }
+
+std::string Fit(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+// One line of the list, 76 columns: the mark of an alarm, state, start,
+// minutes to go, station, ITU, product, callsign, kHz, dial kHz, sideband.
+std::string RowText(char mark, const std::string& state, const std::string& start, const std::string& minutes,
+                    const std::string& station, const std::string& itu, const std::string& product,
+                    const std::string& call, const std::string& khz, const std::string& dial, const std::string& sb) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%c%-4s %-5s %4s %-17.17s %-3s %-11s %-5s %7s %7s %s", mark, state.c_str(),
+                start.c_str(), minutes.c_str(), station.c_str(), itu.c_str(), product.c_str(), call.c_str(),
+                khz.c_str(), dial.c_str(), sb.c_str());
+  return line;
+}
+
+std::string MinutesText(long m) { return m < 0 ? std::to_string(m) : "+" + std::to_string(m); }
+
+struct Mark {
+  Broadcast broadcast;
+  int frequency;  // index into the station's frequencies
+  bool rung = false;
+  bool started = false;
+  bool done = false;
+};
+
+class Board {
+ public:
+  Board(Program& p, const schedule::Schedule& s, const NowOptions& o, BoardServices& services)
+      : p_(p), s_(s), o_(o), services_(services), radio_(services.radio) {}
+
+  int Run() {
+    ui::GetVideoInfo(p_);
+    p_.console.SetCursor(std::nullopt, std::nullopt, false);
+    p_.console.ClearScreen();
+    ui::OpenWindow(p_, {.row = 1, .col = 1, .height = 24, .width = 78, .attr = ui::Attr::Screen});
+    FooterBar(p_);
+    PutLine(p_, 23, {{4, "\x18\x19", kKey},
+                     {7, "select", kText},
+                     {15, "\x1b\x1a", kKey},
+                     {18, "frequency", kText},
+                     {29, "Enter", kKey},
+                     {35, "tune the radio", kText},
+                     {51, "A", kKey},
+                     {53, "alarm", kText},
+                     {60, "Q Esc", kKey},
+                     {66, "leave", kText}});
+    for (;;) {
+      const auto now = services_.clock();
+      const Instant minute = std::chrono::floor<std::chrono::minutes>(now);
+      if (minute != shown_) Refresh(minute);
+      RunMarks(now);
+      Draw();
+      // Until the next minute, when the board changes by itself, or a key.
+      const auto toNext = std::chrono::ceil<std::chrono::seconds>(minute + std::chrono::minutes(1) - now);
+      p_.console.WaitOrKey(int(std::max<long>(toNext.count(), 1)));
+      const std::string key = p_.console.PollKey();
+      if (key.empty()) continue;
+      if (!HandleKey(key)) break;
+    }
+    std::string message;
+    if (services_.capture) services_.capture->Stop(message);
+    return 0;
+  }
+
+ private:
+  void Refresh(Instant minute) {
+    const std::optional<Key> kept = list_.empty() ? std::nullopt : std::optional<Key>(KeyOf(list_[selected_]));
+    shown_ = minute;
+    list_ = s_.Around(minute, o_.within, o_.filter);
+    selected_ = 0;
+    if (kept)
+      for (std::size_t i = 0; i < list_.size(); ++i)
+        if (KeyOf(list_[i]) == *kept) selected_ = i;
+    if (selected_ < top_) top_ = selected_;
+    if (selected_ >= top_ + kListRows) top_ = selected_ - kListRows + 1;
+    if (top_ + kListRows > list_.size()) top_ = list_.size() > kListRows ? list_.size() - kListRows : 0;
+  }
+
+  // The frequency shown for a broadcast: the one chosen with the arrows, or its first.
+  int FrequencyOf(const Broadcast& b) const {
+    const auto it = choice_.find(KeyOf(b));
+    const int i = it == choice_.end() ? 0 : it->second;
+    return b.frequencies[std::size_t(std::min<int>(i, int(b.frequencies.size()) - 1))];
+  }
+
+  const schedule::Station& StationOf(const Broadcast& b) const { return s_.Stations()[std::size_t(b.station)]; }
+
+  std::string DialText(const Broadcast& b, int frequency) const {
+    const schedule::Frequency& f = StationOf(b).frequencies[std::size_t(frequency)];
+    return schedule::KhzText(f.dial) + " kHz " + ModeOf(f);
+  }
+
+  std::string Label(const Broadcast& b) const {
+    return schedule::ClockText(b.start) + " " + StationOf(b).name + " " + std::string(schedule::LabelOf(b.product));
+  }
+
+  static const char* ModeOf(const schedule::Frequency& f) {
+    return f.sideband == Sideband::kUsb ? "USB" : "LSB";
+  }
+
+  CaptureJob JobFor(const Mark& m) const {
+    const Broadcast& b = m.broadcast;
+    const schedule::Station& station = StationOf(b);
+    const schedule::Frequency& f = station.frequencies[std::size_t(m.frequency)];
+    const std::string out = CaptureName(s_, b, m.frequency);
+    return {Label(b),
+            {{"TALVO_STATION", cp437::ToUtf8(station.name)},
+             {"TALVO_CALLSIGN", f.callsign},
+             {"TALVO_PRODUCT", std::string(schedule::LabelOf(b.product))},
+             {"TALVO_KHZ", schedule::KhzText(f.published)},
+             {"TALVO_DIAL_KHZ", schedule::KhzText(f.dial)},
+             {"TALVO_SIDEBAND", ModeOf(f)},
+             {"TALVO_START", schedule::IsoText(b.start)},
+             {"TALVO_END", schedule::IsoText(b.end)},
+             {"TALVO_SECONDS", std::to_string(std::chrono::seconds(b.end - b.start).count())},
+             {"TALVO_OUT", out}},
+            out + ".log"};
+  }
+
+  // Alarms a lead time before the start; captures from the start to the end.
+  void RunMarks(std::chrono::sys_seconds now) {
+    for (Mark& m : marks_) {
+      if (m.done) continue;
+      const Broadcast& b = m.broadcast;
+      if (!m.rung && now >= b.start - o_.alarmLead && now < b.end) {
+        m.rung = true;
+        p_.console.Beep();
+        alarm_ = "ALARM " + Label(b) + ": dial " + DialText(b, m.frequency);
+      }
+      if (services_.capture && !m.started && now >= b.start && now < b.end) {
+        m.started = true;
+        if (!services_.capture->Start(JobFor(m), message_)) m.done = true;
+      }
+      if (now >= b.end) {
+        if (m.started && services_.capture && services_.capture->Label() == Label(b)) services_.capture->Stop(message_);
+        if (alarm_.find(Label(b)) != std::string::npos) alarm_.clear();
+        m.done = true;
+      }
+    }
+    std::erase_if(marks_, [](const Mark& m) { return m.done; });
+  }
+
+  Mark* MarkOf(const Broadcast& b) {
+    for (Mark& m : marks_)
+      if (KeyOf(m.broadcast) == KeyOf(b)) return &m;
+    return nullptr;
+  }
+
+  void ToggleMark(const Broadcast& b) {
+    if (Mark* m = MarkOf(b)) {
+      if (m->started && services_.capture && services_.capture->Label() == Label(b)) services_.capture->Stop(message_);
+      else message_ = "alarm for " + Label(b) + " cleared";
+      std::erase_if(marks_, [&](const Mark& x) { return &x == m; });
+      return;
+    }
+    if (services_.capture)
+      for (const Mark& m : marks_)
+        if (m.broadcast.start < b.end && b.start < m.broadcast.end) {
+          message_ = "capture refused: " + Label(b) + " overlaps " + Label(m.broadcast);
+          return;
+        }
+    marks_.push_back({b, FrequencyOf(b)});
+    message_ = "alarm set for " + Label(b) + (services_.capture ? ", captured" : "");
+  }
+
+  bool HandleKey(const std::string& key) {
+    const bool extended = key.size() == 2 && key[0] == '\0';
+    const int code = extended ? static_cast<unsigned char>(key[1]) : static_cast<unsigned char>(key[0]);
+    if (!extended && (code == ui::kKeyEsc || code == 'q' || code == 'Q')) return false;
+    if (list_.empty()) return true;
+    const Broadcast& b = list_[selected_];
+    if (extended) {
+      const std::size_t last = list_.size() - 1;
+      switch (code) {
+        case ui::kKeyUp: selected_ = selected_ ? selected_ - 1 : 0; break;
+        case ui::kKeyDown: selected_ = std::min(selected_ + 1, last); break;
+        case ui::kKeyPgUp: selected_ = selected_ > kListRows ? selected_ - kListRows : 0; break;
+        case ui::kKeyPgDn: selected_ = std::min(selected_ + kListRows, last); break;
+        case ui::kKeyHome: selected_ = 0; break;
+        case ui::kKeyEnd: selected_ = last; break;
+        case ui::kKeyLeft:
+        case ui::kKeyRight: {
+          const int count = int(b.frequencies.size());
+          int& i = choice_[KeyOf(b)];
+          i = (i + (code == ui::kKeyRight ? 1 : count - 1)) % count;
+          break;
+        }
+        default: break;
+      }
+      if (selected_ < top_) top_ = selected_;
+      if (selected_ >= top_ + kListRows) top_ = selected_ - kListRows + 1;
+    } else if (code == ui::kKeyEnter) {
+      const int f = FrequencyOf(b);
+      const schedule::Frequency& q = StationOf(b).frequencies[std::size_t(f)];
+      radio_ = "tuning to " + DialText(b, f) + " ...";
+      Draw();
+      p_.console.Sleep(std::chrono::nanoseconds(0));  // shows the line before the wait for the daemon
+      const rig::TuneResult result =
+          services_.tune(q.dial, ModeOf(q));
+      radio_ = result.message;
+    } else if (code == 'a' || code == 'A') {
+      ToggleMark(b);
+    }
+    return true;
+  }
+
+  void Draw() {
+    const std::string title = " ON THE AIR ";
+    PutText(p_, 2, kLeft, std::string(kWidth, ' '), kText);
+    PutText(p_, 2, kLeft + 1, title, kTitle);
+    const std::string clock = "UTC " + schedule::IsoText(shown_) + " ";
+    PutText(p_, 2, int16_t(kLeft + kWidth - clock.size()), clock, kLabel);
+    PutText(p_, 3, kLeft, Fit(" next " + std::to_string(o_.within.count()) + " minutes", kWidth), kText);
+    PutText(p_, 4, kLeft,
+            Fit(RowText(' ', "", "START", "MIN", "STATION", "ITU", "PRODUCT", "CALL", "KHZ", "DIAL", "SB"), kWidth),
+            kLabel);
+    for (int r = 0; r < kListRows; ++r) {
+      const std::size_t i = top_ + std::size_t(r);
+      const int16_t row = int16_t(kFirstRow + r);
+      if (i >= list_.size()) {
+        PutText(p_, row, kLeft,
+                Fit(r == 0 && list_.empty() ? "  nothing on the air in the next " + std::to_string(o_.within.count()) +
+                                                  " minutes"
+                                            : "",
+                    kWidth),
+                kText);
+        continue;
+      }
+      const Broadcast& b = list_[i];
+      const schedule::Station& station = StationOf(b);
+      const schedule::Frequency& f = station.frequencies[std::size_t(FrequencyOf(b))];
+      const std::string line =
+          RowText(MarkOf(b) ? '*' : ' ', b.inProgress ? "on" : "next", schedule::ClockText(b.start).substr(0, 5),
+                  MinutesText(long((b.start - shown_).count())), station.name, station.itu,
+                  std::string(schedule::LabelOf(b.product)), f.callsign, schedule::KhzText(f.published),
+                  schedule::KhzText(f.dial), ModeOf(f));
+      PutText(p_, row, kLeft, Fit(line, kWidth), i == selected_ ? kSelected : kText);
+    }
+    std::string detail;
+    if (!list_.empty()) {
+      const Broadcast& b = list_[selected_];
+      const int f = FrequencyOf(b);
+      const schedule::Frequency& q = StationOf(b).frequencies[std::size_t(f)];
+      const auto at = std::find(b.frequencies.begin(), b.frequencies.end(), f) - b.frequencies.begin();
+      detail = " " + schedule::ClockText(b.start) + "-" + schedule::ClockText(b.end) + " " + q.callsign + " " +
+               schedule::KhzText(q.published) + " kHz: dial " + DialText(b, f) + "  frequency " +
+               std::to_string(at + 1) + " of " + std::to_string(b.frequencies.size());
+    }
+    PutText(p_, kRuleRow, kLeft, std::string(kWidth, '\xc4'), kRule);
+    PutText(p_, kDetailRow, kLeft, Fit(detail, kWidth), kText);
+    PutText(p_, kAlarmRow, kLeft, Fit(" " + alarm_, kWidth), alarm_.empty() ? kText : kAlarm);
+    PutText(p_, kMessageRow, kLeft, Fit(" " + message_, kWidth), kText);
+    PutText(p_, kRadioRow, kLeft, Fit(" Radio: " + radio_, kWidth), kText);
+  }
+
+  Program& p_;
+  const schedule::Schedule& s_;
+  const NowOptions& o_;
+  BoardServices& services_;
+  Instant shown_{};
+  std::vector<Broadcast> list_;
+  std::size_t selected_ = 0, top_ = 0;
+  std::map<Key, int> choice_;
+  std::vector<Mark> marks_;
+  std::string alarm_, message_, radio_;
+};
+
+}  // namespace
+
+int RunBoard(Program& p, const schedule::Schedule& s, const NowOptions& options, BoardServices& services) {
+  return Board(p, s, options, services).Run();
+}
+
+int RunBoardFromEnvironment(Program& p, const schedule::Schedule& s, const NowOptions& options, const Clock& clock) {
+  std::string error;
+  const auto address = rig::ParseAddress(std::getenv("TALVO_RIG"), error);
+  if (!address) {
+    std::fprintf(stderr, "talvo: %s\n", error.c_str());
+    return 2;
+  }
+  BoardServices services;
+  // --at starts the board's clock there; it runs on from it.
+  const auto offset = options.at ? *options.at - clock() : std::chrono::seconds(0);
+  services.clock = [clock, offset] { return clock() + offset; };
+  services.tune = [&](int64_t hz, const std::string& mode) { return rig::Tune(*address, hz, mode); };
+  services.radio = address->Text() + ", Enter tunes";
+  const char* command = std::getenv("TALVO_CAPTURE");
+  std::unique_ptr<CaptureRunner> capture;
+  if (command && *command) capture = std::make_unique<CaptureRunner>(command);
+  services.capture = capture.get();
+  return RunBoard(p, s, options, services);
+}
+
+}  // namespace talvo::onair

@@ -1,0 +1,296 @@
+#include "onair/now_command.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ui/cp437.h"
+
+namespace talvo::onair {
+
+namespace {
+
+using schedule::Broadcast;
+using schedule::Instant;
+using schedule::Schedule;
+using schedule::Hertz;
+
+std::optional<long> WholeNumber(std::string_view text, long low, long high) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  long n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n < low || n > high) return std::nullopt;
+  return n;
+}
+
+// MHz with up to six decimals, in Hz.
+std::optional<Hertz> Mhz(std::string_view text) {
+  const auto point = text.find('.');
+  const auto whole = WholeNumber(text.substr(0, point), 0, 999);
+  if (!whole) return std::nullopt;
+  Hertz hz = Hertz(*whole) * 1000000;
+  if (point != std::string_view::npos) {
+    const std::string_view fraction = text.substr(point + 1);
+    if (fraction.empty() || fraction.size() > 6 || !WholeNumber(fraction, 0, 999999)) return std::nullopt;
+    Hertz scale = 100000;
+    for (char c : fraction) {
+      hz += Hertz(c - '0') * scale;
+      scale /= 10;
+    }
+  }
+  return hz;
+}
+
+std::string Padded(std::string text, std::size_t width, bool right = false) {
+  // Widths count characters, and the names are UTF-8 by now.
+  std::size_t shown = 0;
+  for (unsigned char c : text) shown += (c & 0xC0) != 0x80;
+  if (shown >= width) return text;
+  const std::string pad(width - shown, ' ');
+  return right ? pad + text : text + pad;
+}
+
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+const char* SidebandText(Sideband s) { return s == Sideband::kUsb ? "USB" : "LSB"; }
+
+long MinutesTo(const Broadcast& b, Instant at) { return long((b.start - at).count()); }
+
+}  // namespace
+
+std::optional<std::vector<std::pair<Hertz, Hertz>>> ParseBands(std::string_view text) {
+  std::vector<std::pair<Hertz, Hertz>> bands;
+  while (true) {
+    const auto comma = text.find(',');
+    const std::string_view part = text.substr(0, comma);
+    const auto dash = part.find('-');
+    if (dash == std::string_view::npos) {
+      const auto low = Mhz(part);
+      if (!low) return std::nullopt;
+      bands.emplace_back(*low, *low + 1000000 - 1);
+    } else {
+      const auto low = Mhz(part.substr(0, dash)), high = Mhz(part.substr(dash + 1));
+      if (!low || !high || *high < *low) return std::nullopt;
+      bands.emplace_back(*low, *high);
+    }
+    if (comma == std::string_view::npos) break;
+    text = text.substr(comma + 1);
+  }
+  return bands;
+}
+
+std::optional<NowOptions> ParseNowOptions(const std::vector<std::string>& args, std::chrono::sys_days today,
+                                          std::string& error) {
+  NowOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i], value;
+    bool hasValue = false;
+    if (const auto eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      hasValue = true;
+    }
+    const bool flag = name == "--json" || name == "--watch";
+    if (flag) {
+      if (hasValue) {
+        error = "option '" + name + "' takes no value";
+        return std::nullopt;
+      }
+      (name == "--json" ? o.json : o.watch) = true;
+      continue;
+    }
+    static const std::vector<std::string> kValued = {"--within", "--at", "--station", "--country",
+                                                     "--band", "--product", "--alarm-lead"};
+    if (std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
+      error = "unknown option '" + args[i] + "'";
+      return std::nullopt;
+    }
+    if (!hasValue) {
+      if (i + 1 >= args.size()) {
+        error = "option '" + name + "' needs a value";
+        return std::nullopt;
+      }
+      value = args[++i];
+    }
+    auto bad = [&](const std::string& why) {
+      error = "bad " + name + " '" + value + "': " + why;
+      return std::nullopt;
+    };
+    if (name == "--within") {
+      const auto n = WholeNumber(value, 0, 7 * 24 * 60);
+      if (!n) return bad("minutes from 0 to 10080 expected");
+      o.within = std::chrono::minutes(*n);
+    } else if (name == "--alarm-lead") {
+      const auto n = WholeNumber(value, 0, 24 * 60);
+      if (!n) return bad("minutes from 0 to 1440 expected");
+      o.alarmLead = std::chrono::minutes(*n);
+    } else if (name == "--at") {
+      o.at = schedule::ParseInstant(value, today);
+      if (!o.at) return bad("HHMM or YYYY-MM-DDTHH:MMZ expected");
+    } else if (name == "--station") {
+      if (value.empty()) return bad("a station name or its beginning expected");
+      o.filter.stationPrefix = cp437::FromUtf8(value);
+    } else if (name == "--country") {
+      if (value.empty() || value.size() > 3) return bad("an ITU country code expected");
+      o.filter.itu = value;
+    } else if (name == "--band") {
+      const auto bands = ParseBands(value);
+      if (!bands) return bad("MHz ranges such as 4-9 or 8 expected");
+      o.filter.bands.insert(o.filter.bands.end(), bands->begin(), bands->end());
+    } else if (name == "--product") {
+      std::string_view rest = value;
+      while (true) {
+        const auto comma = rest.find(',');
+        const auto product = schedule::ProductNamed(rest.substr(0, comma));
+        if (!product)
+          return bad("one of SFC ANAL, SFC PROG, 500hPa ANAL, 500hPa PROG, SST PROG, SAT PICT, TROP WNG expected");
+        o.filter.products.push_back(*product);
+        if (comma == std::string_view::npos) break;
+        rest = rest.substr(comma + 1);
+      }
+    }
+  }
+  return o;
+}
+
+std::string FormatText(const Schedule& s, const std::vector<Broadcast>& list, Instant at,
+                       std::chrono::minutes within) {
+  const std::string span = std::to_string(within.count()) + (within.count() == 1 ? " minute" : " minutes");
+  if (list.empty()) return "nothing on the air in the next " + span + "\n";
+  using Row = std::vector<std::string>;
+  std::vector<Row> rows = {{"STATE", "START", "MIN", "STATION", "ITU", "PRODUCT", "CALL", "KHZ", "DIAL", "SB"}};
+  for (const Broadcast& b : list) {
+    const schedule::Station& station = s.Stations()[std::size_t(b.station)];
+    bool first = true;
+    for (int f : b.frequencies) {
+      const schedule::Frequency& q = station.frequencies[std::size_t(f)];
+      Row row(4 + 2, "");
+      if (first) {
+        row = {b.inProgress ? "on" : "next",
+               schedule::ClockText(b.start),
+               std::to_string(MinutesTo(b, at)),
+               cp437::ToUtf8(station.name),
+               station.itu,
+               std::string(schedule::LabelOf(b.product))};
+      }
+      row.push_back(q.callsign);
+      row.push_back(schedule::KhzText(q.published));
+      row.push_back(schedule::KhzText(q.dial));
+      row.push_back(SidebandText(q.sideband));
+      rows.push_back(std::move(row));
+      first = false;
+    }
+  }
+  std::vector<std::size_t> widths(rows[0].size(), 0);
+  for (const Row& row : rows)
+    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Padded(row[c], 0).size());
+  // Numbers stand right-aligned.
+  const std::vector<bool> right = {false, false, true, false, false, false, false, true, true, false};
+  std::string out = "UTC " + schedule::IsoText(at) + ", on the air and starting in the next " + span + "\n";
+  for (const Row& row : rows) {
+    std::string line;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (c) line += "  ";
+      line += Padded(row[c], widths[c], right[c]);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line + "\n";
+  }
+  return out;
+}
+
+std::string FormatJson(const Schedule& s, const std::vector<Broadcast>& list, Instant at) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Broadcast& b = list[i];
+    const schedule::Station& station = s.Stations()[std::size_t(b.station)];
+    out += i ? ",\n " : "\n ";
+    out += "{\"state\": " + JsonString(b.inProgress ? "on" : "next") +
+           ", \"station\": " + JsonString(cp437::ToUtf8(station.name)) + ", \"itu\": " + JsonString(station.itu) +
+           ", \"product\": " + JsonString(schedule::LabelOf(b.product)) +
+           ", \"start\": " + JsonString(schedule::IsoText(b.start)) +
+           ", \"minutes\": " + std::to_string(MinutesTo(b, at)) + ", \"frequencies\": [";
+    for (std::size_t k = 0; k < b.frequencies.size(); ++k) {
+      const schedule::Frequency& q = station.frequencies[std::size_t(b.frequencies[k])];
+      if (k) out += ", ";
+      out += "{\"callsign\": " + JsonString(cp437::ToUtf8(q.callsign)) +
+             ", \"khz\": " + schedule::KhzText(q.published) +
+             ", \"dial_khz\": " + schedule::KhzText(q.dial) +
+             ", \"sideband\": " + JsonString(SidebandText(q.sideband)) + "}";
+    }
+    out += "]}";
+  }
+  return out + (list.empty() ? "]\n" : "\n]\n");
+}
+
+std::string CaptureName(const Schedule& s, const Broadcast& b, int frequency) {
+  const schedule::Station& station = s.Stations()[std::size_t(b.station)];
+  const schedule::Frequency& q = station.frequencies[std::size_t(frequency)];
+  std::string iso = schedule::IsoText(b.start);  // 2026-12-21T10:30Z
+  std::string name;
+  for (char c : iso)
+    if (c != '-' && c != ':') name += c;
+  name += "_" + q.callsign + "_" + schedule::KhzText(q.published) + "_" + std::string(schedule::LabelOf(b.product));
+  for (char& c : name)
+    if (c == ' ' || c == '/') c = '-';
+  return name;
+}
+
+int RunNowCommand(const std::vector<std::string>& args, const CommandContext& context) {
+  for (const std::string& a : args)
+    if (a == "--help") {
+      std::fputs(kNowUsage, context.out);
+      std::fputs(
+          "\nThe broadcasts on the air now and those that start within the next MINUTES\n"
+          "(default 60), from the schedules and TX-times of the station data, in UTC.\n"
+          "  --at        another instant: HHMM today, or YYYY-MM-DDTHH:MMZ\n"
+          "  --station   stations whose name begins so (any case)\n"
+          "  --country   stations of that ITU country code\n"
+          "  --band      frequencies in these MHz ranges, e.g. 4-9 or 3-5,12-14\n"
+          "  --product   only this chart kind, e.g. \"SFC ANAL\" or sat-pict\n"
+          "  --json      a JSON array for scripts\n"
+          "  --watch     the full-screen board, refreshed each minute\n"
+          "  --alarm-lead  minutes before the start the board's alarm rings (default 1)\n",
+          context.out);
+      return 0;
+    }
+  const auto now = context.clock();
+  const auto today = std::chrono::floor<std::chrono::days>(now);
+  std::string error;
+  const auto options = ParseNowOptions(args, today, error);
+  if (!options) {
+    std::fprintf(context.err, "talvo: now: %s\n%s", error.c_str(), kNowUsage);
+    return 2;
+  }
+  const auto loaded = LoadSchedule(context.data, error);
+  if (!loaded) {
+    std::fprintf(context.err, "talvo: %s\n", error.c_str());
+    return 1;
+  }
+  if (options->watch) return context.runBoard(*loaded, *options);
+  // Broadcasts start on whole minutes: the instant is taken to its minute.
+  const Instant at = std::chrono::floor<std::chrono::minutes>(options->at ? *options->at : now);
+  const auto list = loaded->Around(at, options->within, options->filter);
+  std::fputs((options->json ? FormatJson(*loaded, list, at) : FormatText(*loaded, list, at, options->within)).c_str(),
+             context.out);
+  return 0;
+}
+
+}  // namespace talvo::onair

@@ -1,0 +1,128 @@
+#include "onair/tune_command.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "ui/cp437.h"
+
+namespace talvo::onair {
+
+namespace {
+
+bool BeginsFolded(std::string_view text, std::string_view prefix) {
+  if (prefix.size() > text.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+int64_t DialHz(const schedule::Frequency& f) { return f.dial; }
+
+const char* ModeOf(const schedule::Frequency& f) { return f.sideband == Sideband::kUsb ? "USB" : "LSB"; }
+
+std::optional<TuneChoice> ChooseTuning(const schedule::Schedule& s, std::string_view name,
+                                       std::optional<schedule::Hertz> khz, schedule::Instant at,
+                                       std::string& error) {
+  std::vector<int> matches;
+  for (std::size_t k = 0; k < s.Stations().size(); ++k) {
+    const std::string& station = s.Stations()[k].name;
+    if (!BeginsFolded(station, name)) continue;
+    if (station.size() == name.size()) {
+      matches = {int(k)};
+      break;
+    }
+    matches.push_back(int(k));
+  }
+  if (matches.empty()) {
+    error = "no station's name begins with '" + cp437::ToUtf8(name) + "'";
+    return std::nullopt;
+  }
+  if (matches.size() > 1) {
+    error = "'" + cp437::ToUtf8(name) + "' begins the names of several stations:";
+    for (int k : matches) error += (k == matches.front() ? " " : ", ") + cp437::ToUtf8(s.Stations()[std::size_t(k)].name);
+    return std::nullopt;
+  }
+  const int k = matches.front();
+  const schedule::Station& station = s.Stations()[std::size_t(k)];
+  if (khz) {
+    for (std::size_t f = 0; f < station.frequencies.size(); ++f) {
+      const schedule::Frequency& q = station.frequencies[f];
+      if (q.published == *khz || q.dial == *khz) return TuneChoice{k, int(f)};
+    }
+    error = cp437::ToUtf8(station.name) + " has no frequency " + schedule::KhzText(*khz) + " kHz; it has";
+    for (std::size_t f = 0; f < station.frequencies.size(); ++f)
+      error += (f ? ", " : " ") + schedule::KhzText(station.frequencies[f].published);
+    return std::nullopt;
+  }
+  schedule::Filter only;
+  only.stationPrefix = station.name;
+  for (const schedule::Broadcast& b : s.Around(at, std::chrono::hours(24), only))
+    if (b.station == k) return TuneChoice{k, b.frequencies.front()};
+  for (std::size_t f = 0; f < station.frequencies.size(); ++f)
+    if (!station.frequencies[f].ended &&
+        schedule::ParseTxTime(station.frequencies[f].txTime).kind != schedule::TxWindow::Kind::Off)
+      return TuneChoice{k, int(f)};
+  error = cp437::ToUtf8(station.name) + " has no frequency on the air";
+  return std::nullopt;
+}
+
+int RunTuneCommand(const std::vector<std::string>& args, const CommandContext& context) {
+  if (args.size() == 1 && args[0] == "--help") {
+    std::fputs(kTuneUsage, context.out);
+    std::fputs(
+        "\nTunes the radio through Hamlib's rigctld (TALVO_RIG=host:port, default\n"
+        "localhost:4532) to the dial frequency of the station's frequency kHz, or\n"
+        "without it of its broadcast on the air or next, in its sideband, and reads\n"
+        "both back.\n",
+        context.out);
+    return 0;
+  }
+  if (args.empty() || args.size() > 2 || args[0].starts_with("-")) {
+    std::fprintf(context.err, "talvo: tune: %s\n%s",
+                 args.empty() ? "a station name expected" : args.size() > 2 ? "too many arguments"
+                                                                            : ("unknown option '" + args[0] + "'").c_str(),
+                 kTuneUsage);
+    return 2;
+  }
+  std::optional<schedule::Hertz> khz;
+  if (args.size() == 2) {
+    khz = schedule::ParseKhz(args[1]);
+    if (!khz) {
+      std::fprintf(context.err, "talvo: tune: bad kHz '%s': a frequency such as 7795 or 3622.5 expected\n%s",
+                   args[1].c_str(), kTuneUsage);
+      return 2;
+    }
+  }
+  std::string error;
+  const auto address = rig::ParseAddress(std::getenv("TALVO_RIG"), error);
+  if (!address) {
+    std::fprintf(context.err, "talvo: %s\n", error.c_str());
+    return 2;
+  }
+  const auto loaded = LoadSchedule(context.data, error);
+  if (!loaded) {
+    std::fprintf(context.err, "talvo: %s\n", error.c_str());
+    return 1;
+  }
+  const auto at = std::chrono::floor<std::chrono::minutes>(context.clock());
+  const auto choice = ChooseTuning(*loaded, cp437::FromUtf8(args[0]), khz, at, error);
+  if (!choice) {
+    std::fprintf(context.err, "talvo: tune: %s\n", error.c_str());
+    return 1;
+  }
+  const schedule::Station& station = loaded->Stations()[std::size_t(choice->station)];
+  const schedule::Frequency& f = station.frequencies[std::size_t(choice->frequency)];
+  const rig::TuneResult result = rig::Tune(*address, DialHz(f), ModeOf(f));
+  if (!result.ok) {
+    std::fprintf(context.err, "talvo: %s\n", result.message.c_str());
+    return 1;
+  }
+  std::fprintf(context.out, "%s %s %s kHz: %s\n", cp437::ToUtf8(station.name).c_str(), f.callsign.c_str(),
+               schedule::KhzText(f.published).c_str(), result.message.c_str());
+  return 0;
+}
+
+}  // namespace talvo::onair

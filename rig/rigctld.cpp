@@ -1,0 +1,266 @@
+#include "rig/rigctld.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace talvo::rig {
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// Waits for the socket until the deadline; false when it passed.
+bool WaitFor(int fd, short events, Steady::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
+    if (left <= 0) return false;
+    pollfd p{fd, events, 0};
+    const int n = poll(&p, 1, int(left));
+    if (n > 0) return true;
+    if (n == 0) return false;
+    if (errno != EINTR) return false;
+  }
+}
+
+std::string Seconds(std::chrono::milliseconds ms) {
+  const auto tenths = (ms.count() + 50) / 100;
+  return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " s";
+}
+
+}  // namespace
+
+std::string Address::Text() const {
+  return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + port;
+}
+
+std::optional<Address> ParseAddress(const char* value, std::string& error) {
+  std::string text = value ? value : "";
+  if (text.empty()) text = kDefaultAddress;
+  Address a;
+  if (text.front() == '[') {
+    const auto close = text.find(']');
+    if (close == std::string::npos || (close + 1 < text.size() && text[close + 1] != ':')) {
+      error = "TALVO_RIG '" + text + "': host:port or [address]:port expected";
+      return std::nullopt;
+    }
+    a.host = text.substr(1, close - 1);
+    a.port = close + 1 < text.size() ? text.substr(close + 2) : "4532";
+  } else {
+    const auto colon = text.rfind(':');
+    if (colon != std::string::npos && text.find(':') != colon) {
+      error = "TALVO_RIG '" + text + "': an IPv6 address goes in brackets, as [::1]:4532";
+      return std::nullopt;
+    }
+    a.host = text.substr(0, colon);
+    a.port = colon == std::string::npos ? "4532" : text.substr(colon + 1);
+  }
+  const bool portOk = !a.port.empty() && a.port.size() <= 5 &&
+                      a.port.find_first_not_of("0123456789") == std::string::npos && std::stoi(a.port) > 0 &&
+                      std::stoi(a.port) < 65536;
+  if (a.host.empty() || !portOk) {
+    error = "TALVO_RIG '" + text + "': host:port expected, the port from 1 to 65535";
+    return std::nullopt;
+  }
+  return a;
+}
+
+std::string ReplyCodeText(int code) {
+  switch (code) {
+    case -1: return "invalid parameter";
+    case -4: return "function not implemented";
+    case -5: return "communication timed out";
+    case -6: return "input/output error";
+    case -8: return "protocol error";
+    case -9: return "command rejected by the rig";
+    case -11: return "function not available";
+    default: return "error " + std::to_string(code);
+  }
+}
+
+Connection::~Connection() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool Connection::Fail(std::string message) {
+  error_ = std::move(message);
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  return false;
+}
+
+bool Connection::Open() {
+  const std::string where = "no rigctld answers at " + address_.Text();
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (const int e = getaddrinfo(address_.host.c_str(), address_.port.c_str(), &hints, &found); e != 0)
+    return Fail(where + ": " + gai_strerror(e));
+  std::string why = "connection refused";
+  const auto deadline = Steady::now() + limits_.connect;
+  for (addrinfo* ai = found; ai; ai = ai->ai_next) {
+    const int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
+    if (fd < 0) continue;
+    int result = connect(fd, ai->ai_addr, ai->ai_addrlen);
+    if (result != 0 && errno == EINPROGRESS) {
+      if (!WaitFor(fd, POLLOUT, deadline)) {
+        why = "no answer within " + Seconds(limits_.connect);
+        close(fd);
+        break;
+      }
+      int soError = 0;
+      socklen_t length = sizeof soError;
+      getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &length);
+      errno = soError;
+      result = soError == 0 ? 0 : -1;
+    }
+    if (result == 0) {
+      freeaddrinfo(found);
+      fd_ = fd;
+      return true;
+    }
+    why = std::strerror(errno);
+    close(fd);
+  }
+  freeaddrinfo(found);
+  return Fail(where + " (" + why + "); start it, e.g. rigctld -m MODEL -r PORT, or set TALVO_RIG=host:port");
+}
+
+bool Connection::Send(const std::string& line) {
+  if (fd_ < 0 && !Open()) return false;
+  const auto deadline = Steady::now() + limits_.reply;
+  std::size_t sent = 0;
+  while (sent < line.size()) {
+    const ssize_t n = send(fd_, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+    if (n > 0) {
+      sent += std::size_t(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      if (!WaitFor(fd_, POLLOUT, deadline)) return Fail("rigctld at " + address_.Text() + " takes no command");
+    } else {
+      return Fail("rigctld at " + address_.Text() + " closed the connection: " + std::strerror(errno));
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> Connection::ReadLine() {
+  const auto deadline = Steady::now() + limits_.reply;
+  for (;;) {
+    if (const auto end = buffer_.find('\n'); end != std::string::npos) {
+      std::string line = buffer_.substr(0, end);
+      buffer_.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    }
+    if (buffer_.size() > 4096) {
+      Fail("rigctld at " + address_.Text() + " sent a line too long to be an answer");
+      return std::nullopt;
+    }
+    char chunk[512];
+    const ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+    if (n > 0) {
+      buffer_.append(chunk, std::size_t(n));
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      if (!WaitFor(fd_, POLLIN, deadline)) {
+        Fail("rigctld at " + address_.Text() + " gave no answer within " + Seconds(limits_.reply));
+        return std::nullopt;
+      }
+    } else {
+      Fail("rigctld at " + address_.Text() + " closed the connection");
+      return std::nullopt;
+    }
+  }
+}
+
+// An "RPRT n" line: n, or nullopt for any other line.
+static std::optional<int> ReplyCode(const std::string& line) {
+  if (!line.starts_with("RPRT ")) return std::nullopt;
+  const std::string number = line.substr(5);
+  if (number.empty() || number.find_first_not_of("-0123456789") != std::string::npos) return std::nullopt;
+  return std::stoi(number);
+}
+
+bool Connection::Set(const std::string& command, const char* what) {
+  if (!Send(command + "\n")) return false;
+  const auto line = ReadLine();
+  if (!line) return false;
+  const auto code = ReplyCode(*line);
+  if (!code) return Fail("rigctld at " + address_.Text() + " answered '" + *line + "' to " + what);
+  if (*code != 0) {
+    error_ = "rigctld refused " + std::string(what) + ": RPRT " + std::to_string(*code) + " (" + ReplyCodeText(*code) + ")";
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::vector<std::string>> Connection::Get(const std::string& command, std::size_t count,
+                                                        const char* what) {
+  if (!Send(command + "\n")) return std::nullopt;
+  std::vector<std::string> lines;
+  while (lines.size() < count) {
+    const auto line = ReadLine();
+    if (!line) return std::nullopt;
+    if (const auto code = ReplyCode(*line)) {
+      error_ = "rigctld could not " + std::string(what) + ": RPRT " + std::to_string(*code) + " (" +
+               ReplyCodeText(*code) + ")";
+      return std::nullopt;
+    }
+    lines.push_back(*line);
+  }
+  return lines;
+}
+
+bool Connection::SetFrequency(int64_t hz) { return Set("F " + std::to_string(hz), "the frequency"); }
+
+bool Connection::SetMode(std::string_view mode) { return Set("M " + std::string(mode) + " 0", "the mode"); }
+
+std::optional<int64_t> Connection::Frequency() {
+  const auto lines = Get("f", 1, "read the frequency");
+  if (!lines) return std::nullopt;
+  // Some rigs give the frequency with a decimal part.
+  char* end = nullptr;
+  const double hz = std::strtod((*lines)[0].c_str(), &end);
+  if (end == (*lines)[0].c_str()) {
+    Fail("rigctld at " + address_.Text() + " answered '" + (*lines)[0] + "' for the frequency");
+    return std::nullopt;
+  }
+  return int64_t(hz + 0.5);
+}
+
+std::optional<std::string> Connection::Mode() {
+  const auto lines = Get("m", 2, "read the mode");
+  if (!lines) return std::nullopt;
+  return (*lines)[0];
+}
+
+TuneResult Tune(const Address& address, int64_t hz, std::string_view mode, Limits limits) {
+  Connection rig(address, limits);
+  TuneResult result;
+  if (!rig.SetFrequency(hz) || !rig.SetMode(mode)) {
+    result.message = rig.Error();
+    return result;
+  }
+  const auto readHz = rig.Frequency();
+  const auto readMode = readHz ? rig.Mode() : std::nullopt;
+  if (!readHz || !readMode) {
+    result.message = rig.Error();
+    return result;
+  }
+  const std::string khz = std::to_string(*readHz / 1000) + "." + std::to_string(*readHz % 1000 / 100);
+  if (*readHz != hz || *readMode != mode) {
+    result.message = "the rig at " + address.Text() + " reads back " + std::to_string(*readHz) + " Hz " + *readMode +
+                     ", not " + std::to_string(hz) + " Hz " + std::string(mode);
+    return result;
+  }
+  result.ok = true;
+  result.message = "tuned " + address.Text() + " to " + khz + " kHz " + *readMode;
+  return result;
+}
+
+}  // namespace talvo::rig

@@ -1,0 +1,76 @@
+// A client of Hamlib's network rig control daemon, rigctld: one command a
+// line, "get" commands answered by their values one a line or by "RPRT n"
+// (n < 0) on failure, "set" commands by "RPRT n" (0 for success).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvo::rig {
+
+inline constexpr const char* kDefaultAddress = "localhost:4532";
+
+struct Address {
+  std::string host;
+  std::string port;
+  std::string Text() const;  // "host:port", an IPv6 host in brackets
+};
+
+// The TALVO_RIG value: host:port, [v6-address]:port, host alone (port 4532)
+// or unset / empty (localhost:4532); nullopt with the reason when malformed.
+std::optional<Address> ParseAddress(const char* value, std::string& error);
+
+// No outside party is waited for longer than this.
+struct Limits {
+  std::chrono::milliseconds connect{1500};
+  std::chrono::milliseconds reply{2000};
+};
+
+// What a nonzero RPRT code means, as Hamlib numbers its errors.
+std::string ReplyCodeText(int code);
+
+class Connection {
+ public:
+  Connection(Address address, Limits limits) : address_(std::move(address)), limits_(limits) {}
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Each gives false (or nullopt) with Error() saying what went wrong.
+  bool Open();
+  bool SetFrequency(int64_t hz);          // F
+  bool SetMode(std::string_view mode);    // M mode 0: the rig's own passband
+  std::optional<int64_t> Frequency();     // f
+  std::optional<std::string> Mode();      // m: the mode line (the passband line read and dropped)
+
+  const std::string& Error() const { return error_; }
+  const Address& Where() const { return address_; }
+
+ private:
+  bool Send(const std::string& line);
+  std::optional<std::string> ReadLine();
+  bool Set(const std::string& command, const char* what);
+  std::optional<std::vector<std::string>> Get(const std::string& command, std::size_t lines, const char* what);
+  bool Fail(std::string message);
+
+  Address address_;
+  Limits limits_;
+  int fd_ = -1;
+  std::string buffer_;
+  std::string error_;
+};
+
+struct TuneResult {
+  bool ok = false;
+  std::string message;  // what was done and read back, or what failed
+};
+
+// Connects, sets the dial frequency and the mode, reads both back and
+// compares them.
+TuneResult Tune(const Address& address, int64_t hz, std::string_view mode, Limits limits = {});
+
+}  // namespace talvo::rig

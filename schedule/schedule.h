@@ -1,0 +1,136 @@
+// The schedule model: from each station's product times and the TX-time
+// windows and facts of its frequencies, the broadcasts in progress at a UTC
+// instant and the ones that start soon after it.  No screen, no console.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/frequency_facts.h"
+
+namespace talvo::schedule {
+
+using talvo::Sideband;
+
+using Instant = std::chrono::sys_time<std::chrono::minutes>;
+
+inline constexpr int kMinutesPerDay = 24 * 60;
+// A product runs until the station's next product starts, but no longer.
+inline constexpr std::chrono::minutes kLongestProduct{20};
+
+// The seven schedule fields, in the order of the detail lines 2-8.
+enum class Product : int8_t { SfcAnal, SfcProg, Anal500, Prog500, SstProg, SatPict, TropWng };
+inline constexpr int kProductCount = 7;
+// The labels the station screen gives them.
+inline constexpr std::array<std::string_view, kProductCount> kProductLabels = {
+    "SFC ANAL", "SFC PROG", "500hPa ANAL", "500hPa PROG", "SST PROG", "SAT PICT", "TROP WNG"};
+inline std::string_view LabelOf(Product p) { return kProductLabels[std::size_t(p)]; }
+// A label, case and blanks, hyphens or underscores between its words aside
+// ("sfc-anal", "SFC_ANAL", "500hpa prog"); nullopt for no product.
+std::optional<Product> ProductNamed(std::string_view name);
+
+// Frequencies in Hz, as the frequency facts give them: the published one and
+// the dial one a receiver is set to (data/frequency_facts.h decides it).
+using Hertz = int64_t;
+// "7508.0", "4199.75": kHz with as few decimals as needed, one at least.
+std::string KhzText(Hertz hz);
+// A kHz text with three decimals at most ("7508", "3622.5"); nullopt otherwise.
+std::optional<Hertz> ParseKhz(std::string_view text);
+
+// A TX-time field.
+struct TxWindow {
+  enum class Kind : int8_t {
+    Always,   // "ALL"
+    Span,     // "HHMM-HHMM", across midnight when the end is not after the start
+    Unknown,  // "-" or a form not understood: no hours known
+    Off,      // "ended YYYY", "off YYYY": not on the air
+  };
+  Kind kind = Kind::Unknown;
+  int from = 0, to = 0;  // minutes of the day, for a Span
+};
+TxWindow ParseTxTime(std::string_view field);
+// Whether a frequency with this window sends at that minute of the day.  Hours
+// not known count as on the air whenever the station sends.
+bool Sends(const TxWindow& window, int minuteOfDay);
+
+// The HHMM times of a schedule field in the order written; every other word
+// is skipped, never guessed, and handed back for a warning.
+struct ScheduleTimes {
+  std::vector<int> minutes;           // minutes of the day
+  std::vector<std::string> skipped;   // the words that are no HHMM time
+};
+ScheduleTimes ParseScheduleField(std::string_view field);
+
+struct Frequency {
+  std::string callsign;  // "-" when not known
+  Hertz published = 0;
+  Hertz dial = 0;
+  Sideband sideband = Sideband::kUsb;
+  bool ended = false;  // the facts say so, whatever the TX-time
+  std::string txTime;
+};
+
+struct Station {
+  std::string name;
+  std::string itu;
+  // Detail lines 2-8; empty for a station with a marker instead.
+  std::array<std::string, kProductCount> schedules;
+  std::vector<Frequency> frequencies;
+};
+
+struct Broadcast {
+  bool inProgress = false;  // started before the instant asked, not yet ended
+  int station = 0;          // index into Schedule::Stations()
+  Product product = Product::SfcAnal;
+  Instant start, end;
+  std::vector<int> frequencies;  // indices into the station's frequencies on the air at the start
+};
+
+// Which broadcasts to keep; empty parts keep everything.
+struct Filter {
+  std::string stationPrefix;  // case-insensitive
+  std::string itu;            // case-insensitive, blanks aside
+  // kHz bands, from and to inclusive: frequencies outside all are dropped,
+  // and a broadcast without a frequency left with them.
+  std::vector<std::pair<Hertz, Hertz>> bands;
+  std::vector<Product> products;
+};
+
+class Schedule {
+ public:
+  explicit Schedule(std::vector<Station> stations);
+
+  const std::vector<Station>& Stations() const { return stations_; }
+
+  // In order of start (then station name and product): every broadcast in
+  // progress at `at`, then every one that starts in [at, at + within).  A
+  // broadcast needs at least one frequency on the air at its start.
+  std::vector<Broadcast> Around(Instant at, std::chrono::minutes within, const Filter& filter = {}) const;
+
+  // The station's frequencies that send at that minute of the day, not ended.
+  std::vector<int> FrequenciesAt(int station, int minuteOfDay) const;
+
+ private:
+  struct Parsed {
+    std::vector<std::pair<int, Product>> starts;  // minute of day, product; sorted
+    std::vector<TxWindow> windows;                // one per frequency
+  };
+  std::vector<Station> stations_;
+  std::vector<Parsed> parsed_;
+};
+
+// A time or a time and date as the command line takes them: "HHMM" (that
+// minute of `today`), or ISO 8601 "YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM|-HH:MM]"
+// ("T" or a blank); nullopt when it is neither.
+std::optional<std::chrono::sys_seconds> ParseInstant(std::string_view text, std::chrono::sys_days today);
+// "2026-12-21T10:30Z".
+std::string IsoText(Instant t);
+// "10:30Z".
+std::string ClockText(Instant t);
+
+}  // namespace talvo::schedule

@@ -1,0 +1,234 @@
+// The board on the memory console with a clock the test steps: refresh at
+// the minute, selection, tuning, alarms and captures at their instants.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "onair/board.h"
+#include "tests/onair_test_support.h"
+#include "ui/keyboard.h"
+#include "ui/memory_console.h"
+#include "ui/palette.h"
+
+namespace talvo::onair {
+namespace {
+
+using namespace std::chrono_literals;
+using ui::MemoryConsole;
+
+struct Snapshot {
+  std::chrono::sys_seconds at;
+  std::string screen;
+  uint8_t row6Attribute;
+};
+
+// A board whose clock starts at `start` and runs with the console's virtual
+// time.  Each time the board reads the clock, the screen it drew after its
+// last reading is recorded with that reading's time.
+class BoardRun {
+ public:
+  explicit BoardRun(std::chrono::sys_seconds start, schedule::Schedule s = testing::SmallSchedule())
+      : schedule_(std::move(s)), program_(std::make_unique<MemoryConsole>()) {
+    console().SetCursor(1, 1);
+    services.clock = [this, start] {
+      const auto now = start + std::chrono::floor<std::chrono::seconds>(console().Now());
+      if (last_) snapshots.push_back({*last_, console().Screen(), console().Attribute(6, 10)});
+      last_ = now;
+      if (onClock) onClock(now);
+      return now;
+    };
+    services.radio = "test rig";
+  }
+  MemoryConsole& console() { return program_.ConsoleAs<MemoryConsole>(); }
+  int Run() {
+    const int status = RunBoard(program_, schedule_, options, services);
+    if (last_) snapshots.push_back({*last_, console().Screen(), console().Attribute(6, 10)});
+    return status;
+  }
+  // The last screen recorded at or before `at`.
+  const Snapshot& At(std::chrono::sys_seconds at) const {
+    const Snapshot* found = &snapshots.front();
+    for (const Snapshot& s : snapshots)
+      if (s.at <= at) found = &s;
+    return *found;
+  }
+  static std::string Row(const std::string& screen, int row) {
+    std::istringstream in(screen);
+    std::string line;
+    for (int i = 0; i < row && std::getline(in, line);) ++i;
+    return line;
+  }
+
+  schedule::Schedule schedule_;
+  Program program_;
+  NowOptions options;
+  BoardServices services;
+  std::vector<Snapshot> snapshots;
+  std::function<void(std::chrono::sys_seconds)> onClock;
+
+ private:
+  std::optional<std::chrono::sys_seconds> last_;
+};
+
+const auto kStart = testing::Utc(2026, 12, 21, 23, 49, 30);
+
+TEST(Board, RefreshesAtTheMinuteSelectsAndTunes) {
+  BoardRun run(kStart);
+  std::vector<std::pair<int64_t, std::string>> tuned;
+  run.services.tune = [&](int64_t hz, const std::string& mode) {
+    tuned.emplace_back(hz, mode);
+    return rig::TuneResult{true, "tuned to " + std::to_string(hz)};
+  };
+  auto& c = run.console();
+  c.TypeAt(10, MemoryConsole::Extended(ui::kKeyDown));
+  c.TypeAt(11, MemoryConsole::Extended(ui::kKeyRight));  // its second frequency
+  c.TypeAt(12, "\r");
+  c.TypeAt(100, "q");
+  EXPECT_EQ(run.Run(), 0);
+
+  const std::string before = run.At(kStart).screen, after = run.At(kStart + 31s).screen;
+  EXPECT_NE(BoardRun::Row(before, 2).find("UTC 2026-12-21T23:49Z"), std::string::npos) << before;
+  EXPECT_NE(BoardRun::Row(before, 5).find("next 23:50   +1 Alpha"), std::string::npos) << before;
+  // At 23:50 without a key: the clock, the minutes to go.
+  EXPECT_NE(BoardRun::Row(after, 2).find("UTC 2026-12-21T23:50Z"), std::string::npos) << after;
+  EXPECT_NE(BoardRun::Row(after, 5).find("next 23:50   +0 Alpha"), std::string::npos) << after;
+  // At 23:51 it is on the air, and the selection stays on the same broadcast.
+  const Snapshot& later = run.At(kStart + 91s);
+  EXPECT_NE(BoardRun::Row(later.screen, 5).find("on   23:50   -1 Alpha"), std::string::npos) << later.screen;
+  EXPECT_EQ(run.At(kStart + 9s).row6Attribute, ui::AttrByte(ui::Attr::Text));
+  EXPECT_EQ(later.row6Attribute, ui::AttrByte(ui::Attr::Highlight));
+  // Enter tuned the second frequency of SFC ANAL 00:00: 8000.0 kHz, dial 7998.1 USB.
+  EXPECT_EQ(tuned, (std::vector<std::pair<int64_t, std::string>>{{7998100, "USB"}}));
+  EXPECT_NE(BoardRun::Row(later.screen, 21).find("Radio: tuned to 7998100"), std::string::npos) << later.screen;
+  EXPECT_NE(BoardRun::Row(later.screen, 18).find("AAB 8000.0 kHz: dial 7998.1 kHz USB  frequency 2 of 3"),
+            std::string::npos)
+      << later.screen;
+}
+
+TEST(Board, NoDaemonLeavesTheMessageAndTheBoardGoesOn) {
+  BoardRun run(kStart);
+  run.services.tune = [](int64_t, const std::string&) {
+    return rig::TuneResult{false, "no rigctld answers at 127.0.0.1:9 (Connection refused)"};
+  };
+  auto& c = run.console();
+  c.TypeAt(1, "\r");
+  c.TypeAt(2, MemoryConsole::Extended(ui::kKeyDown));
+  c.TypeAt(3, "q");
+  EXPECT_EQ(run.Run(), 0);
+  const Snapshot& s = run.At(kStart + 3s);
+  EXPECT_NE(BoardRun::Row(s.screen, 21).find("Radio: no rigctld answers at 127.0.0.1:9"), std::string::npos) << s.screen;
+  EXPECT_EQ(s.row6Attribute, ui::AttrByte(ui::Attr::Highlight));  // the key after it was taken
+}
+
+TEST(Board, AlarmRingsTheLeadTimeBeforeTheStart) {
+  BoardRun run(kStart);
+  run.options.alarmLead = 2min;
+  auto& c = run.console();
+  c.TypeAt(1, MemoryConsole::Extended(ui::kKeyDown));
+  c.TypeAt(2, "a");  // SFC ANAL 00:00
+  c.TypeAt(22 * 60, "q");
+  run.Run();
+  const auto beepsAt = [&](std::chrono::sys_seconds t) { return BoardRun::Row(run.At(t).screen, 19); };
+  EXPECT_NE(BoardRun::Row(run.At(kStart + 3s).screen, 20).find("alarm set for 00:00Z Alpha SFC ANAL"),
+            std::string::npos);
+  EXPECT_EQ(beepsAt(testing::Utc(2026, 12, 21, 23, 57, 59)).find("ALARM"), std::string::npos);
+  EXPECT_NE(beepsAt(testing::Utc(2026, 12, 21, 23, 58, 1)).find("ALARM 00:00Z Alpha SFC ANAL: dial 3998.1 kHz USB"),
+            std::string::npos)
+      << run.At(testing::Utc(2026, 12, 21, 23, 58, 1)).screen;
+  EXPECT_EQ(c.beeps, 1);
+  // Gone once the broadcast has ended.
+  EXPECT_EQ(beepsAt(testing::Utc(2026, 12, 22, 0, 10, 1)).find("ALARM"), std::string::npos);
+}
+
+schedule::Schedule WithDelta() {
+  std::vector<schedule::Station> stations = testing::SmallSchedule().Stations();
+  stations.push_back({"Delta", "J", {"", "", "", "", "", "", "2355"}, {testing::Freq("DDD", "7000", "ALL")}});
+  return schedule::Schedule(std::move(stations));
+}
+
+TEST(Board, CaptureRunsFromTheStartToTheEndWithTheBroadcastInItsEnvironment) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("talvo-capture-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string env = (dir / "env.txt").string();
+  CaptureRunner capture("cd '" + dir.string() + "' && env | grep ^TALVO_ | sort > env.tmp && mv env.tmp env.txt && exec sleep 600");
+  BoardRun run(kStart, WithDelta());
+  run.services.capture = &capture;
+  // What the board left running after each reading of the clock.
+  std::vector<std::pair<std::chrono::sys_seconds, pid_t>> pids;
+  std::optional<std::chrono::sys_seconds> previous;
+  run.onClock = [&](std::chrono::sys_seconds now) {
+    // The capture runs in real time: let it write its environment first.
+    if (capture.Running())
+      for (int i = 0; i < 200 && !std::filesystem::exists(env); ++i) std::this_thread::sleep_for(10ms);
+    if (previous) pids.emplace_back(*previous, capture.Running() ? capture.Pid() : -1);
+    previous = now;
+  };
+  auto& c = run.console();
+  c.TypeAt(1, "a");                                   // SAT PICT 23:50-00:00
+  c.TypeAt(2, MemoryConsole::Extended(ui::kKeyDown));  // Delta TROP WNG 23:55-00:15
+  c.TypeAt(3, "a");
+  c.TypeAt(12 * 60, "q");
+  run.Run();
+
+  EXPECT_NE(BoardRun::Row(run.At(kStart + 3s).screen, 20)
+                .find("capture refused: 23:55Z Delta TROP WNG overlaps 23:50Z Alpha SAT PICT"),
+            std::string::npos)
+      << run.At(kStart + 3s).screen;
+  pid_t pid = -1;
+  for (const auto& [at, p] : pids) {
+    const bool during = at >= testing::Utc(2026, 12, 21, 23, 50) && at < testing::Utc(2026, 12, 22, 0, 0);
+    EXPECT_EQ(p != -1, during) << schedule::IsoText(std::chrono::floor<std::chrono::minutes>(at));
+    if (p != -1) pid = p;
+  }
+  ASSERT_NE(pid, -1);
+  EXPECT_NE(kill(pid, 0), 0);  // ended and reaped
+  std::ifstream in(env);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "TALVO_CALLSIGN=AAA\n"
+            "TALVO_DIAL_KHZ=3998.1\n"
+            "TALVO_END=2026-12-22T00:00Z\n"
+            "TALVO_KHZ=4000.0\n"
+            "TALVO_OUT=20261221T2350Z_AAA_4000.0_SAT-PICT\n"
+            "TALVO_PRODUCT=SAT PICT\n"
+            "TALVO_SECONDS=600\n"
+            "TALVO_SIDEBAND=USB\n"
+            "TALVO_START=2026-12-21T23:50Z\n"
+            "TALVO_STATION=Alpha\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "20261221T2350Z_AAA_4000.0_SAT-PICT.log") ||
+              std::filesystem::exists("20261221T2350Z_AAA_4000.0_SAT-PICT.log"));
+  std::filesystem::remove("20261221T2350Z_AAA_4000.0_SAT-PICT.log");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Capture, ACommandThatIgnoresSigtermIsKilledAfterTheGraceTime) {
+  CaptureRunner capture("trap '' TERM; echo started; exec sleep 600", 200ms);
+  std::string message;
+  const std::string log = std::filesystem::temp_directory_path() / ("talvo-capture-" + std::to_string(getpid()) + ".log");
+  ASSERT_TRUE(capture.Start({"the test", {}, log}, message)) << message;
+  EXPECT_FALSE(capture.Start({"another", {}, log}, message));
+  EXPECT_EQ(message, "capture of another refused: the capture of the test still runs");
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream in(log);
+    std::string line;
+    if (std::getline(in, line) && line == "started") break;
+    std::this_thread::sleep_for(10ms);
+  }
+  const pid_t pid = capture.Pid();
+  const auto started = std::chrono::steady_clock::now();
+  capture.Stop(message);
+  EXPECT_EQ(message, "capture of the test killed: it did not end within 0.2 s of SIGTERM");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  EXPECT_NE(kill(pid, 0), 0);
+  EXPECT_FALSE(capture.Running());
+  std::filesystem::remove(log);
+}
+
+}  // namespace
+}  // namespace talvo::onair

@@ -1,0 +1,118 @@
+// talvo now's listing, JSON and options, and talvo tune's choice of
+// frequency, on the small made-up schedule.
+#include <gtest/gtest.h>
+
+#include "onair/now_command.h"
+#include "onair/tune_command.h"
+#include "tests/onair_test_support.h"
+
+namespace talvo::onair {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Minute;
+
+TEST(NowListing, AlignedColumnsOneLineAFrequency) {
+  const schedule::Schedule s = testing::SmallSchedule();
+  const schedule::Instant at = Minute(2026, 12, 21, 23, 55);
+  EXPECT_EQ(FormatText(s, s.Around(at, 10min), at, 10min),
+            "UTC 2026-12-21T23:55Z, on the air and starting in the next 10 minutes\n"
+            "STATE  START   MIN  STATION  ITU  PRODUCT   CALL      KHZ     DIAL  SB\n"
+            "on     23:50Z   -5  Alpha    D    SAT PICT  AAA    4000.0   3998.1  USB\n"
+            "                                            AAB    8000.0   7998.1  USB\n"
+            "                                            AAD   10000.0  10001.9  LSB\n"
+            "next   00:00Z    5  Alpha    D    SFC ANAL  AAA    4000.0   3998.1  USB\n"
+            "                                            AAB    8000.0   7998.1  USB\n"
+            "                                            AAD   10000.0  10001.9  LSB\n");
+  EXPECT_EQ(FormatText(s, {}, at, 10min), "nothing on the air in the next 10 minutes\n");
+}
+
+TEST(NowListing, JsonAsScriptsReadIt) {
+  const schedule::Schedule s = testing::SmallSchedule();
+  const schedule::Instant at = Minute(2026, 12, 22, 0, 5);
+  schedule::Filter f;
+  f.bands = {{3500000, 4500000}};
+  EXPECT_EQ(FormatJson(s, s.Around(at, 10min, f), at),
+            "[\n"
+            " {\"state\": \"on\", \"station\": \"Alpha\", \"itu\": \"D\", \"product\": \"SFC ANAL\", "
+            "\"start\": \"2026-12-22T00:00Z\", \"minutes\": -5, \"frequencies\": [{\"callsign\": \"AAA\", "
+            "\"khz\": 4000.0, \"dial_khz\": 3998.1, \"sideband\": \"USB\"}]},\n"
+            " {\"state\": \"next\", \"station\": \"Alpha\", \"itu\": \"D\", \"product\": \"SFC PROG\", "
+            "\"start\": \"2026-12-22T00:10Z\", \"minutes\": 5, \"frequencies\": [{\"callsign\": \"AAA\", "
+            "\"khz\": 4000.0, \"dial_khz\": 3998.1, \"sideband\": \"USB\"}]}\n"
+            "]\n");
+  EXPECT_EQ(FormatJson(s, {}, at), "[]\n");
+}
+
+TEST(NowOptions, ValuesAndTheirErrors) {
+  const auto today = std::chrono::floor<std::chrono::days>(testing::Utc(2026, 12, 21, 0, 0));
+  std::string error;
+  const auto o = ParseNowOptions({"--within=15", "--at", "2330", "--station", "cape", "--country=AFS", "--band",
+                                  "4-9,13", "--product", "SFC ANAL,sat-pict", "--json"},
+                                 today, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->within, 15min);
+  EXPECT_EQ(o->at, testing::Utc(2026, 12, 21, 23, 30));
+  EXPECT_EQ(o->filter.stationPrefix, "cape");
+  EXPECT_EQ(o->filter.itu, "AFS");
+  EXPECT_EQ(o->filter.bands, (std::vector<std::pair<schedule::Hertz, schedule::Hertz>>{{4000000, 9000000}, {13000000, 13999999}}));
+  EXPECT_EQ(o->filter.products, (std::vector<schedule::Product>{schedule::Product::SfcAnal, schedule::Product::SatPict}));
+  EXPECT_TRUE(o->json);
+
+  struct Bad {
+    std::vector<std::string> args;
+    const char* message;
+  } bad[] = {
+      {{"--within", "-3"}, "bad --within '-3': minutes from 0 to 10080 expected"},
+      {{"--at", "25:00"}, "bad --at '25:00': HHMM or YYYY-MM-DDTHH:MMZ expected"},
+      {{"--band", "9-4"}, "bad --band '9-4': MHz ranges such as 4-9 or 8 expected"},
+      {{"--product", "ICE"}, "bad --product 'ICE': one of SFC ANAL, SFC PROG, 500hPa ANAL, 500hPa PROG, SST PROG, "
+                             "SAT PICT, TROP WNG expected"},
+      {{"--station"}, "option '--station' needs a value"},
+      {{"--json=yes"}, "option '--json' takes no value"},
+      {{"--soon"}, "unknown option '--soon'"},
+      {{"now"}, "unknown option 'now'"},
+  };
+  for (const Bad& b : bad) {
+    error.clear();
+    EXPECT_FALSE(ParseNowOptions(b.args, today, error)) << b.message;
+    EXPECT_EQ(error, b.message);
+  }
+}
+
+TEST(Capture, OutputNameFollowsTheBroadcast) {
+  const schedule::Schedule s = testing::SmallSchedule();
+  const auto list = s.Around(Minute(2026, 12, 21, 23, 49), 2min);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(CaptureName(s, list[0], list[0].frequencies[0]), "20261221T2350Z_AAA_4000.0_SAT-PICT");
+}
+
+TEST(Tune, StationAndFrequencyChosen) {
+  const schedule::Schedule s = testing::SmallSchedule();
+  const schedule::Instant at = Minute(2026, 12, 21, 23, 55);
+  std::string error;
+  struct Case {
+    const char* name;
+    std::optional<schedule::Hertz> khz;
+    int station, frequency;
+  } cases[] = {
+      {"alpha", std::nullopt, 0, 0},  // the broadcast on the air: its first frequency
+      {"Alpha", 10000000, 0, 3},      // as published
+      {"al", 10001900, 0, 3},         // as dialled (LSB)
+      {"Bravo", std::nullopt, 1, 0},  // no schedule: its first frequency on the air
+  };
+  for (const Case& c : cases) {
+    const auto choice = ChooseTuning(s, c.name, c.khz, at, error);
+    ASSERT_TRUE(choice) << c.name << ": " << error;
+    EXPECT_EQ(std::pair(choice->station, choice->frequency), std::pair(c.station, c.frequency)) << c.name;
+  }
+  EXPECT_FALSE(ChooseTuning(s, "Alpha", 1234500, at, error));
+  EXPECT_EQ(error, "Alpha has no frequency 1234.5 kHz; it has 4000.0, 8000.0, 9000.0, 10000.0, 11000.0");
+  EXPECT_FALSE(ChooseTuning(s, "Zulu", std::nullopt, at, error));
+  EXPECT_EQ(error, "no station's name begins with 'Zulu'");
+  EXPECT_EQ(DialHz(s.Stations()[0].frequencies[3]), 10001900);
+  EXPECT_STREQ(ModeOf(s.Stations()[0].frequencies[3]), "LSB");
+}
+
+}  // namespace
+}  // namespace talvo::onair
