@@ -56,7 +56,7 @@ fuzz: deps-fuzz
 # dpkg-shlibdeps.  Install it with  apt install ./$(BUILD)/talvo_*.deb
 .PHONY: deb deps-deb
 deb: deps-deb configure
-	cmake --build $(BUILD) -j $(JOBS) --target talvo talvo-dat chartx talvo-data-file talvo-docs
+	cmake --build $(BUILD) -j $(JOBS) --target talvo talvo-dat chartx talvo-fax talvo-data-file talvo-docs
 	cd $(BUILD) && cpack -G DEB
 
 deps-deb:

@@ -7,7 +7,7 @@ include(GNUInstallDirs)
 # builds just what is installed, and the package test packs the build as it is.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
-install(TARGETS talvo talvo-dat chartx RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS talvo talvo-dat chartx talvo-fax RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(TALVO_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/talvo)
 install(FILES ${CMAKE_BINARY_DIR}/TALVO.DAT DESTINATION ${TALVO_INSTALL_DATA_DIR})
@@ -33,7 +33,7 @@ function(talvo_compressed source output)
 endfunction()
 
 set(man_pages)
-foreach(page talvo talvo-dat chartx)
+foreach(page talvo talvo-dat chartx talvo-fax)
   configure_file(${CMAKE_SOURCE_DIR}/man/${page}.1.in ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
   talvo_compressed(${CMAKE_BINARY_DIR}/man/${page}.1 ${CMAKE_BINARY_DIR}/man/${page}.1)
   list(APPEND man_pages ${compressed})

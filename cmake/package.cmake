@@ -16,7 +16,8 @@ set(CPACK_PACKAGE_DESCRIPTION [=[TALVO is a full-screen, keyboard-driven databas
 least 80x25: station listings by frequency, station name, callsign or
 country, the transmission schedules of each station's charts, help windows
 and printed listings.  The package holds the program, the station data,
-talvo-dat to edit that data and the chart viewer chartx.]=])
+talvo-dat to edit that data, the chart viewer chartx and talvo-fax, which
+decodes radiofax audio from a recording or the sound card into chart images.]=])
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TALVO_PACKAGE_MAINTAINER})

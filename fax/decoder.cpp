@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fax/denoise.h"
 #include "fax/demodulator.h"
 #include "fax/fax_signal.h"
 #include "fax/tone_detector.h"
@@ -36,6 +37,13 @@ constexpr double kMaxPpm = 1500;
 constexpr double kMaxTuningOffsetHz = 200;
 constexpr int kMaxPictureMinutes = 40;
 constexpr double kRingSeconds = 12.0;
+// Two discriminators: a narrow one for the start, stop and phasing signals
+// and for pictures in noise (it keeps clear of the threshold where an FM
+// discriminator breaks up), a wide one for the full detail of a clean picture.
+constexpr double kNarrowCutoffHz = 700;
+constexpr double kWideCutoffHz = 1300;
+// Pixel noise (grey levels) above which the narrow one gives the better picture.
+constexpr double kWideNoiseLimit = 10;
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -71,16 +79,17 @@ struct Decoder::Impl {
   DecoderOptions options;
   DecoderListener& listener;
   double rate;
-  FmDemodulator demod;
+  FmDemodulator demod, wide_demod;
   ToneDetector tones;
   ToneTracker start576, start288, stop;
 
   // The discriminator's output, indexed by its sample number.
-  std::vector<float> ring;
+  std::vector<float> ring, wide_ring;
   std::size_t ring_mask;
+  const std::vector<float>* picture_ring = &ring;
   std::int64_t head = 0;          // samples of output so far
   std::int64_t tone_covered = 0;  // tone blocks processed up to here
-  std::vector<float> scratch;
+  std::vector<float> scratch, wide_scratch;
 
   double mean_square = 0;
   std::int64_t input_samples = 0;
@@ -89,6 +98,7 @@ struct Decoder::Impl {
   int images = 0;
   ImageInfo info;
   bool ioc_known = false;
+  int start_tone_ioc = 576;  // the IOC the start signal's rate gave
   double offset_hz = 0;  // tuning error seen in the start or phasing signal
 
   // Phasing.
@@ -100,6 +110,8 @@ struct Decoder::Impl {
   int next_line = 0, liked = 0, failed_in_row = 0;
   LineFit fit;
   std::vector<std::pair<double, double>> edges;  // (line, pulse edge) of the phasing lines
+  std::vector<double> line_noise, wide_noise;    // Hz, of each phasing line's pixels
+  std::optional<RowDenoiser> denoiser;
 
   // Picture.
   double picture_from = 0;
@@ -111,7 +123,8 @@ struct Decoder::Impl {
       : options(o),
         listener(l),
         rate(o.sample_rate),
-        demod(o.sample_rate),
+        demod(o.sample_rate, kNarrowCutoffHz),
+        wide_demod(o.sample_rate, kWideCutoffHz),
         tones(o.sample_rate),
         start576(Tone::Start576, kStartConfirmSeconds, tones.BlockLength(), o.sample_rate),
         start288(Tone::Start288, kStartConfirmSeconds, tones.BlockLength(), o.sample_rate),
@@ -119,11 +132,14 @@ struct Decoder::Impl {
     std::size_t size = 1;
     while (double(size) < rate * kRingSeconds) size *= 2;
     ring.assign(size, 0.0f);
+    wide_ring.assign(size, 0.0f);
     ring_mask = size - 1;
     if (!options.wait_for_start) BeginPhasing(0);
   }
 
   float At(std::int64_t n) const { return ring[std::size_t(n) & ring_mask]; }
+  float AtWide(std::int64_t n) const { return wide_ring[std::size_t(n) & ring_mask]; }
+  float AtPicture(std::int64_t n) const { return (*picture_ring)[std::size_t(n) & ring_mask]; }
   std::int64_t Oldest() const { return std::max<std::int64_t>(0, head - std::int64_t(ring.size())); }
 
   double NominalLine(int lpm) const {
@@ -133,6 +149,7 @@ struct Decoder::Impl {
   void Push(std::span<const float> in) {
     constexpr std::size_t kChunk = 4096;
     scratch.resize(kChunk);
+    wide_scratch.resize(kChunk);
     const double level_decay = std::exp(-1.0 / (0.5 * rate));
     while (!in.empty()) {
       const std::size_t n = std::min(kChunk, in.size());
@@ -140,8 +157,12 @@ struct Decoder::Impl {
       input_samples += std::int64_t(n);
       std::span<float> out(scratch.data(), n);
       demod.Process(in.first(n), out);
+      wide_demod.Process(in.first(n), std::span<float>(wide_scratch.data(), n));
       const std::int64_t from = head;
-      for (std::size_t k = 0; k < n; ++k) ring[std::size_t(from + std::int64_t(k)) & ring_mask] = out[k];
+      for (std::size_t k = 0; k < n; ++k) {
+        ring[std::size_t(from + std::int64_t(k)) & ring_mask] = out[k];
+        wide_ring[std::size_t(from + std::int64_t(k)) & ring_mask] = wide_scratch[k];
+      }
       head += std::int64_t(n);
       for (const ToneBlock& block : tones.Process(out, from)) {
         tone_covered = block.first_sample + block.length;
@@ -159,7 +180,7 @@ struct Decoder::Impl {
         if (stage == Stage::WaitingForStart && start288.Add(block)) EnterStart(288);
         break;
       case Stage::Start: {
-        ToneTracker& tracker = info.ioc == 288 ? start288 : start576;
+        ToneTracker& tracker = start_tone_ioc == 288 ? start288 : start576;
         tracker.Add(block);
         if (tracker.Ended()) {
           const ToneRun& run = tracker.Run();
@@ -184,6 +205,7 @@ struct Decoder::Impl {
 
   void EnterStart(int ioc) {
     stage = Stage::Start;
+    start_tone_ioc = ioc;
     info = {};
     info.ioc = options.ioc.value_or(ioc);
     info.ioc_from_signal = !options.ioc;
@@ -202,6 +224,8 @@ struct Decoder::Impl {
     next_line = liked = failed_in_row = 0;
     fit = {};
     edges.clear();
+    line_noise.clear();
+    wide_noise.clear();
   }
 
   void BackToWaiting() {
@@ -320,8 +344,25 @@ struct Decoder::Impl {
     const double level = Median(segments);
     double spread = 0;
     for (double s : segments) spread = std::max(spread, std::abs(s - level));
-    return fold.polarity * (pulse - level) > kMinPulseContrastHz && spread < kMaxRestSpreadHz &&
-           std::abs(edge - predicted) < 0.05 * line;
+    const bool liked = fold.polarity * (pulse - level) > kMinPulseContrastHz && spread < kMaxRestSpreadHz &&
+                       std::abs(edge - predicted) < 0.05 * line;
+    if (liked) {
+      // The noise of pixel-sized means on the steady part, robustly.
+      const double pixel = line / PixelsPerLine(info.ioc);
+      for (int wide = 0; wide < 2; ++wide) {
+        std::vector<double> means;
+        for (double x = rest_from; x + pixel < rest_to; x += pixel) {
+          double sum = 0;
+          int count = 0;
+          for (std::int64_t n = std::int64_t(x); n < std::int64_t(x + pixel); ++n, ++count) sum += wide ? AtWide(n) : At(n);
+          if (count) means.push_back(sum / count);
+        }
+        const double middle = Median(means);
+        for (double& m : means) m = std::abs(m - middle);
+        (wide ? wide_noise : line_noise).push_back(1.4826 * Median(means));
+      }
+    }
+    return liked;
   }
 
   void AdvancePhasing(bool final) {
@@ -408,6 +449,11 @@ struct Decoder::Impl {
     info.first_sample = std::max<std::int64_t>(0, std::int64_t(std::lround(picture_from)) - demod.Delay());
     rows = 0;
     row.assign(std::size_t(info.width), 0);
+    auto grey_levels = [](const std::vector<double>& hz) { return hz.empty() ? 0 : Median(hz) / (2 * kDeviationHz) * 255; };
+    const double wide_grey = grey_levels(wide_noise);
+    const bool wide = wide_noise.empty() || wide_grey < kWideNoiseLimit;
+    picture_ring = wide ? &wide_ring : &ring;
+    denoiser.emplace(info.width, wide ? wide_grey : grey_levels(line_noise));
     ++images;
     listener.ImageStarted(info);
   }
@@ -439,12 +485,7 @@ struct Decoder::Impl {
           const int ioc = start == &start576 ? 576 : 288;
           EndPicture(ImageEnd::StartSignal);
           // The start signal is under way: go on from there.
-          stage = Stage::Start;
-          info = {};
-          info.ioc = options.ioc.value_or(ioc);
-          info.ioc_from_signal = !options.ioc;
-          ioc_known = true;
-          (ioc == 576 ? start288 : start576).Reset();
+          EnterStart(ioc);
           return;
         }
       }
@@ -462,7 +503,7 @@ struct Decoder::Impl {
     const std::int64_t lo = std::int64_t(std::floor(from));
     const std::int64_t hi = std::int64_t(std::ceil(from + line)) + 1;
     prefix.assign(std::size_t(hi - lo + 1), 0.0);
-    for (std::int64_t n = lo; n < hi; ++n) prefix[std::size_t(n - lo + 1)] = prefix[std::size_t(n - lo)] + At(n);
+    for (std::int64_t n = lo; n < hi; ++n) prefix[std::size_t(n - lo + 1)] = prefix[std::size_t(n - lo)] + AtPicture(n);
     // The integral of the piecewise constant output from `lo` to x.
     auto integral = [&](double x) {
       const double local = x - double(lo);
@@ -480,10 +521,11 @@ struct Decoder::Impl {
       row[std::size_t(i)] = std::uint8_t(std::lround(lum * 255));
     }
     ++rows;
-    listener.RowDecoded(row);
+    denoiser->Add(row, [this](std::span<const std::uint8_t> r) { listener.RowDecoded(r); });
   }
 
   void EndPicture(ImageEnd why) {
+    denoiser->Flush([this](std::span<const std::uint8_t> r) { listener.RowDecoded(r); });
     listener.ImageEnded(why);
     BackToWaiting();
   }
@@ -500,10 +542,7 @@ struct Decoder::Impl {
 
   void Finish() {
     Advance(true);
-    if (stage == Stage::Picture) {
-      listener.ImageEnded(ImageEnd::EndOfInput);
-      BackToWaiting();
-    }
+    if (stage == Stage::Picture) EndPicture(ImageEnd::EndOfInput);
   }
 };
 

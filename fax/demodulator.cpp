@@ -1,6 +1,5 @@
 #include "fax/demodulator.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -10,15 +9,14 @@ namespace talvo::fax {
 
 namespace {
 
-// Passes the 400 Hz deviation and the sidebands of picture detail; the
-// transition band keeps the filter short enough for fast decoding.
-constexpr double kCutoffHz = 1300;
+// The transition band sets the filter's length (and so its delay) whatever
+// its cutoff; it keeps the filter short enough for fast decoding.
 constexpr double kTransitionHz = 500;
 
-std::vector<float> LowPass(double rate) {
-  int n = int(std::ceil(3.3 * rate / kTransitionHz)) | 1;  // Hamming window: 3.3 / transition
+std::vector<float> LowPass(double rate, double cutoff) {
+  const int n = int(std::ceil(3.3 * rate / kTransitionHz)) | 1;  // Hamming window: 3.3 / transition
   std::vector<float> taps(static_cast<std::size_t>(n));
-  const double fc = kCutoffHz / rate;
+  const double fc = cutoff / rate;
   double sum = 0;
   for (int i = 0; i < n; ++i) {
     const double m = i - (n - 1) / 2.0;
@@ -33,32 +31,36 @@ std::vector<float> LowPass(double rate) {
 
 }  // namespace
 
-FmDemodulator::FmDemodulator(double sample_rate)
+FmDemodulator::FmDemodulator(double sample_rate, double cutoff_hz)
     : rate_(sample_rate),
-      taps_(LowPass(sample_rate)),
-      history_(2 * taps_.size()),
+      taps_(LowPass(sample_rate, cutoff_hz)),
+      re_(2 * taps_.size()),
+      im_(2 * taps_.size()),
       step_(std::polar(1.0, -2 * std::numbers::pi * kCentreHz / sample_rate)) {}
 
 void FmDemodulator::Process(std::span<const float> in, std::span<float> out) {
   const std::size_t n = taps_.size();
   const float to_hz = float(rate_ / (2 * std::numbers::pi));
+  const float* taps = taps_.data();
   for (std::size_t k = 0; k < in.size(); ++k) {
-    const std::complex<float> mixed(float(in[k] * oscillator_.real()), float(in[k] * oscillator_.imag()));
+    const float mixed_re = float(in[k] * oscillator_.real()), mixed_im = float(in[k] * oscillator_.imag());
     oscillator_ *= step_;
     if (++since_normalise_ == 4096) {
       oscillator_ /= std::abs(oscillator_);
       since_normalise_ = 0;
     }
-    history_[pos_] = mixed;
-    history_[pos_ + n] = mixed;
+    re_[pos_] = re_[pos_ + n] = mixed_re;
+    im_[pos_] = im_[pos_ + n] = mixed_im;
     pos_ = pos_ + 1 == n ? 0 : pos_ + 1;
-    // history_[pos_ .. pos_ + n) holds the last n samples, oldest first; the
-    // taps are symmetric, so their order does not matter.
-    const std::complex<float>* window = &history_[pos_];
+    // [pos_, pos_ + n) holds the last n samples, oldest first; the taps are
+    // symmetric, so their order does not matter.
+    const float* wr = &re_[pos_];
+    const float* wi = &im_[pos_];
     float re = 0, im = 0;
+#pragma omp simd reduction(+ : re, im)
     for (std::size_t i = 0; i < n; ++i) {
-      re += taps_[i] * window[i].real();
-      im += taps_[i] * window[i].imag();
+      re += taps[i] * wr[i];
+      im += taps[i] * wi[i];
     }
     const std::complex<float> z(re, im);
     const std::complex<float> turn = z * std::conj(previous_);

@@ -12,16 +12,19 @@ namespace talvo::fax {
 
 class FmDemodulator {
  public:
-  explicit FmDemodulator(double sample_rate);
+  // cutoff_hz: the low-pass filter's edge at baseband (each side of 1900 Hz).
+  FmDemodulator(double sample_rate, double cutoff_hz);
   // Each output is the instantaneous frequency minus 1900 Hz; out.size() must
-  // equal in.size().  The filter delays the output by Delay() samples.
+  // equal in.size().  The filter delays the output by Delay() samples, the
+  // same for every cutoff.
   void Process(std::span<const float> in, std::span<float> out);
   int Delay() const { return int(taps_.size() / 2); }
 
  private:
   double rate_;
   std::vector<float> taps_;
-  std::vector<std::complex<float>> history_;  // twice the taps, so a window is contiguous
+  // The mixed samples, each written twice so that a window is contiguous.
+  std::vector<float> re_, im_;
   std::size_t pos_ = 0;
   std::complex<double> oscillator_{1, 0}, step_;
   std::complex<float> previous_{1, 0};

@@ -25,11 +25,17 @@ struct Case {
 
 const Case kCases[] = {
     {"Clean", 0, 0, 0, 0.99},
+    {"Noise10dB", 10, 0, 0, 0.97},
+    {"Noise3dB", 3, 0, 0, 0.90},
     {"Mistuned50Hz", 0, 50, 0, 0.99},
     {"MistunedMinus50Hz", 0, -50, 0, 0.99},
     {"ClockPlus200ppm", 0, 0, 200, 0.99},
     {"ClockMinus200ppm", 0, 0, -200, 0.99},
+    {"Mistuned50HzNoise6dB", 6, 50, 0, 0.93},
+    {"ClockPlus200ppmNoise6dB", 6, 0, 200, 0.93},
+    {"ClockMinus200ppmMistunedNoise6dB", 6, -50, -200, 0.93},
     {"BlackPhasingPulse", 0, 0, 0, 0.99, PhasingPulse::Black},
+    {"BlackPhasingPulseNoise6dB", 6, 0, 150, 0.93, PhasingPulse::Black},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -48,7 +54,7 @@ TEST_P(RoundTrip, ChartComesBackAsSent) {
   encode.pulse = c.pulse;
   const std::vector<float> signal = EncodeToSamples(sent, encode);
 
-  const std::vector<Received> images = testing::DecodeSamples(signal, DecoderOptions{.sample_rate = encode.sample_rate, .lpm = {}, .ioc = {}, .wait_for_start = true, .ppm = {}});
+  const std::vector<Received> images = testing::DecodeSamples(signal, testing::AtRate(encode.sample_rate));
   ASSERT_EQ(images.size(), 1u);
   const Received& got = images[0];
   EXPECT_EQ(got.end, ImageEnd::StopSignal);

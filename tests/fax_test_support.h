@@ -42,6 +42,12 @@ inline GreyPicture ScaledReference(const GreyPicture& p, int width) {
   return out;
 }
 
+inline DecoderOptions AtRate(double rate) {
+  DecoderOptions o;
+  o.sample_rate = rate;
+  return o;
+}
+
 struct Received {
   ImageInfo info;
   GreyPicture picture;

@@ -42,8 +42,9 @@ check "Depends names the wide curses library" sh -c "echo '$depends' | grep -q '
 check "a summary and a long description" sh -c "[ \$(dpkg-deb -f '$deb' Description | wc -l) -gt 2 ]"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's,/$,,' >"$work/contents"
-for path in ./usr/bin/talvo ./usr/bin/talvo-dat ./usr/bin/chartx ./usr/share/talvo/TALVO.DAT \
+for path in ./usr/bin/talvo ./usr/bin/talvo-dat ./usr/bin/chartx ./usr/bin/talvo-fax ./usr/share/talvo/TALVO.DAT \
   ./usr/share/man/man1/talvo.1.gz ./usr/share/man/man1/talvo-dat.1.gz ./usr/share/man/man1/chartx.1.gz \
+  ./usr/share/man/man1/talvo-fax.1.gz \
   ./usr/share/doc/talvo/copyright ./usr/share/doc/talvo/changelog.gz; do
   check "holds $path" grep -qx -- "$path" "$work/contents"
 done

@@ -11,7 +11,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-for page in talvo talvo-dat chartx; do
+for page in talvo talvo-dat chartx talvo-fax; do
   file=$build/man/$page.1
   if [ ! -f "$file" ]; then
     fail "$page(1): no $file"
@@ -20,7 +20,7 @@ for page in talvo talvo-dat chartx; do
   warnings=$(groff -ww -man -Tutf8 -z "$file" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$page(1) warns: $warnings"
   sections="NAME SYNOPSIS DESCRIPTION FILES ENVIRONMENT EXIT_STATUS EXAMPLES"
-  [ "$page" = talvo-dat ] || sections="$sections KEYS"
+  case $page in talvo-dat | talvo-fax) ;; *) sections="$sections KEYS" ;; esac
   for section in $sections; do
     heading=$(echo "$section" | tr _ ' ')
     grep -qx ".SH $heading" "$file" || fail "$page(1) has no $heading section"

@@ -1,0 +1,189 @@
+#include "fax/audio_file.h"
+
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "fax/fax_signal.h"
+
+namespace talvo::fax {
+
+namespace {
+
+constexpr int kMaxChannels = 64;
+
+class SndfileInput : public AudioInput {
+ public:
+  // Takes `bytes` as the file's contents when `in_memory`.
+  SndfileInput(const std::string& path, std::string bytes, bool in_memory) : name_(path), bytes_(std::move(bytes)) {
+    SF_INFO info{};
+    if (in_memory) {
+      SF_VIRTUAL_IO io{};
+      io.get_filelen = [](void* self) -> sf_count_t { return sf_count_t(static_cast<SndfileInput*>(self)->bytes_.size()); };
+      io.seek = [](sf_count_t offset, int whence, void* self) -> sf_count_t {
+        auto* me = static_cast<SndfileInput*>(self);
+        const sf_count_t size = sf_count_t(me->bytes_.size());
+        sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? me->at_ + offset : size + offset;
+        me->at_ = std::clamp<sf_count_t>(to, 0, size);
+        return me->at_;
+      };
+      io.read = [](void* out, sf_count_t count, void* self) -> sf_count_t {
+        auto* me = static_cast<SndfileInput*>(self);
+        const sf_count_t n = std::clamp<sf_count_t>(sf_count_t(me->bytes_.size()) - me->at_, 0, count);
+        std::memcpy(out, me->bytes_.data() + me->at_, std::size_t(n));
+        me->at_ += n;
+        return n;
+      };
+      io.write = [](const void*, sf_count_t, void*) -> sf_count_t { return 0; };
+      io.tell = [](void* self) -> sf_count_t { return static_cast<SndfileInput*>(self)->at_; };
+      file_ = sf_open_virtual(&io, SFM_READ, &info, this);
+    } else {
+      file_ = sf_open(path.c_str(), SFM_READ, &info);
+    }
+    if (!file_) throw AudioError(name_ + ": not a sound file that can be read (" + sf_strerror(nullptr) + ")");
+    if (info.channels < 1 || info.channels > kMaxChannels) {
+      sf_close(file_);
+      throw AudioError(name_ + ": " + std::to_string(info.channels) + " channels: 1 to " + std::to_string(kMaxChannels) +
+                       " are read");
+    }
+    try {
+      CheckRate(info.samplerate, name_);
+    } catch (...) {
+      sf_close(file_);
+      throw;
+    }
+    rate_ = info.samplerate;
+    channels_ = info.channels;
+    frames_ = info.frames;
+    // libsndfile reads a cut file as far as it goes and notes in its log
+    // how much sound the header promised.
+    char log[4096] = {};
+    sf_command(file_, SFC_GET_LOG_INFO, log, sizeof log);
+    if (const char* data = std::strstr(log, "\ndata : ")) {
+      long long promised = 0, held = 0;
+      if (std::sscanf(data, "\ndata : %lld (should be %lld)", &promised, &held) == 2 && held > 0 && promised > held)
+        promised_seconds_ = double(frames_) * double(promised) / double(held) / rate_;
+    }
+  }
+  ~SndfileInput() override { sf_close(file_); }
+
+  std::size_t Read(std::span<float> frames) override {
+    const sf_count_t want = sf_count_t(frames.size() / std::size_t(channels_));
+    const sf_count_t got = sf_readf_float(file_, frames.data(), want);
+    read_ += std::max<sf_count_t>(0, got);
+    if (got < want) end_ = true;
+    // Non-finite samples (a float file can hold them) count as silence.
+    std::span<float> out = frames.first(std::size_t(std::max<sf_count_t>(0, got)) * std::size_t(channels_));
+    for (float& v : out)
+      if (!std::isfinite(v)) v = 0;
+    return out.size();
+  }
+  bool AtEnd() const override { return end_; }
+  std::string CutShort() const override {
+    if (!end_ || promised_seconds_ == 0) return {};
+    char text[80];
+    std::snprintf(text, sizeof text, ": cut short: %.1f s of the %.1f s its header gives", double(read_) / rate_,
+                  promised_seconds_);
+    return name_ + text;
+  }
+
+ private:
+  std::string name_;
+  std::string bytes_;
+  sf_count_t at_ = 0;
+  SNDFILE* file_ = nullptr;
+  sf_count_t frames_ = 0, read_ = 0;
+  double promised_seconds_ = 0;
+  bool end_ = false;
+};
+
+class RawPcmInput : public AudioInput {
+ public:
+  RawPcmInput(int fd, double rate, const std::string& name) : fd_(fd), name_(name) {
+    CheckRate(rate, name);
+    rate_ = rate;
+  }
+  std::size_t Read(std::span<float> frames) override {
+    bytes_.resize(frames.size() * 2);
+    std::size_t have = carry_ ? 1 : 0;
+    if (carry_) bytes_[0] = carried_;
+    const ssize_t got = ::read(fd_, bytes_.data() + have, bytes_.size() - have);
+    if (got < 0) {
+      if (errno == EINTR) return 0;
+      throw AudioError(name_ + ": " + std::strerror(errno));
+    }
+    if (got == 0) end_ = true;
+    have += std::size_t(got);
+    const std::size_t samples = have / 2;
+    for (std::size_t i = 0; i < samples; ++i) {
+      const auto v = std::int16_t(std::uint16_t(std::uint8_t(bytes_[2 * i])) | std::uint16_t(std::uint8_t(bytes_[2 * i + 1]) << 8));
+      frames[i] = float(v) / 32768.0f;
+    }
+    carry_ = have % 2 == 1;
+    if (carry_) carried_ = bytes_[have - 1];
+    return samples;
+  }
+  bool AtEnd() const override { return end_; }
+
+ private:
+  int fd_;
+  std::string name_;
+  std::vector<char> bytes_;
+  bool carry_ = false, end_ = false;
+  char carried_ = 0;
+};
+
+}  // namespace
+
+void CheckRate(double rate, const std::string& name) {
+  if (!(rate >= kMinSampleRate && rate <= kMaxSampleRate))
+    throw AudioError(name + ": sample rate " + std::to_string(std::llround(std::clamp(rate, -1e12, 1e12))) +
+                     " Hz: from " + std::to_string(int(kMinSampleRate)) + " to " + std::to_string(int(kMaxSampleRate)) +
+                     " Hz are decoded");
+}
+
+std::unique_ptr<AudioInput> OpenAudioFile(const std::string& path) {
+  return std::make_unique<SndfileInput>(path, std::string(), false);
+}
+
+std::unique_ptr<AudioInput> OpenAudioBytes(std::string bytes, const std::string& name) {
+  return std::make_unique<SndfileInput>(name, std::move(bytes), true);
+}
+
+std::unique_ptr<AudioInput> OpenRawPcm(int fd, double rate, const std::string& name) {
+  return std::make_unique<RawPcmInput>(fd, rate, name);
+}
+
+WavWriter::WavWriter(const std::string& path, double rate) : path_(path) {
+  CheckRate(rate, path);
+  SF_INFO info{};
+  info.samplerate = int(std::lround(rate));
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file_) throw AudioError(path + ": cannot be written (" + sf_strerror(nullptr) + ")");
+  sf_command(static_cast<SNDFILE*>(file_), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+}
+
+WavWriter::~WavWriter() {
+  if (file_) sf_close(static_cast<SNDFILE*>(file_));
+}
+
+void WavWriter::Write(std::span<const float> samples) {
+  if (sf_writef_float(static_cast<SNDFILE*>(file_), samples.data(), sf_count_t(samples.size())) != sf_count_t(samples.size()))
+    throw AudioError(path_ + ": " + sf_strerror(static_cast<SNDFILE*>(file_)));
+}
+
+void WavWriter::Close() {
+  SNDFILE* f = static_cast<SNDFILE*>(file_);
+  file_ = nullptr;
+  if (sf_close(f) != 0) throw AudioError(path_ + ": could not be completed");
+}
+
+}  // namespace talvo::fax

@@ -1,0 +1,215 @@
+// talvo-fax as its users run it: encode a picture, decode the recording, the
+// names it gives the charts, and bad input of every kind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "fax/encoder.h"
+#include "png_file.h"
+#include "tests/fax_test_support.h"
+
+namespace talvo::fax {
+namespace {
+
+const std::string kTool = TALVO_BINARY_DIR "/talvo-fax";
+
+struct ToolRun {
+  int status = -1;
+  std::string err;
+};
+
+class FaxTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "fax_tool_" + std::to_string(getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::system(("rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "'").c_str());
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // Runs talvo-fax with `args` in the work folder, standard error kept.
+  ToolRun Tool(const std::string& args, const std::string& env = "") const {
+    const std::string command =
+        "cd '" + dir_ + "' && " + env + " '" + kTool + "' " + args + " 2>'" + dir_ + "/stderr' >/dev/null";
+    ToolRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(dir_ + "/stderr");
+    std::stringstream text;
+    text << in.rdbuf();
+    run.err = text.str();
+    return run;
+  }
+
+  void WriteFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  bool Exists(const std::string& name) const { return access(Path(name).c_str(), F_OK) == 0; }
+
+  // A short chart: 60 rows of the sample chart.
+  GreyPicture Chart() const { return testing::SampleChartRows(500, 60); }
+
+  std::string dir_;
+};
+
+TEST_F(FaxTool, EncodeThenDecodeGivesTheChartBack) {
+  const GreyPicture sent = Chart();
+  talvo_fax::WriteGreyPng(Path("chart.png"), sent);
+  ASSERT_EQ(Tool("encode chart.png -o chart.wav --noise-db 10 --ppm 150").status, 0);
+  const ToolRun run = Tool("decode chart.wav -o received.png");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("talvo-fax: received.png: 1809 x 60"), std::string::npos) << run.err;
+  const GreyPicture got = talvo_fax::ReadGreyPng(Path("received.png"));
+  EXPECT_GE(testing::Correlation(got, testing::ScaledReference(sent, 1809)), 0.95);
+}
+
+TEST_F(FaxTool, RawPcmOnStandardInput) {
+  EncoderOptions options;
+  options.sample_rate = 8000;
+  std::string raw;
+  for (float v : EncodeToSamples(Chart(), options)) {
+    const auto s = std::int16_t(std::lround(v * 32767));
+    raw += char(s & 0xff);
+    raw += char((s >> 8) & 0xff);
+  }
+  raw += 'x';  // half a sample at the end
+  WriteFile("signal.raw", raw);
+  const ToolRun run = Tool("decode - --rate 8000 -o piped.png < signal.raw");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(talvo_fax::ReadGreyPng(Path("piped.png")).height, 60);
+}
+
+TEST_F(FaxTool, ChartNames) {
+  talvo_fax::WriteGreyPng(Path("chart.png"), Chart());
+  ASSERT_EQ(Tool("encode chart.png -o sent.wav").status, 0);
+  // After the broadcast a capture command is started for.
+  EXPECT_EQ(Tool("decode sent.wav", "TALVO_OUT=20261221T0600Z_DDH3_3855_surface").status, 0);
+  EXPECT_TRUE(Exists("20261221T0600Z_DDH3_3855_surface.png"));
+  // After the input, never over a file already there.
+  EXPECT_EQ(Tool("decode sent.wav").status, 0);
+  EXPECT_EQ(Tool("decode sent.wav").status, 0);
+  EXPECT_TRUE(Exists("sent.png"));
+  EXPECT_TRUE(Exists("sent-2.png"));
+  ASSERT_EQ(Tool("encode chart.png -o chart.wav").status, 0);
+  EXPECT_EQ(Tool("decode chart.wav").status, 0);
+  EXPECT_EQ(talvo_fax::ReadGreyPng(Path("chart.png")).width, 1600) << "the picture sent was written over";
+  EXPECT_TRUE(Exists("chart-2.png"));
+}
+
+TEST_F(FaxTool, BadInputGivesAClearMessage) {
+  talvo_fax::WriteGreyPng(Path("chart.png"), Chart());
+  ASSERT_EQ(Tool("encode chart.png -o full.wav").status, 0);
+  const std::string full = ReadFile("full.wav");
+  WriteFile("cut.wav", full.substr(0, full.size() * 2 / 3));
+  WriteFile("text.wav", "This is no sound file, only a few words of text.\n");
+  // A WAV header for one sample at 1 Hz.
+  auto le = [](std::uint32_t v, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xff);
+    return s;
+  };
+  auto wav = [&](std::uint32_t rate, std::uint32_t samples) {
+    return "RIFF" + le(36 + 2 * samples, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) +
+           le(2 * rate, 4) + le(2, 2) + le(16, 2) + "data" + le(2 * samples, 4) + std::string(2 * samples, '\0');
+  };
+  WriteFile("rate1.wav", wav(1, 1));
+  WriteFile("one.wav", wav(11025, 1));
+
+  struct Case {
+    std::string args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"decode cut.wav -o cut.png", 0, "cut.wav: cut short"},
+      {"decode text.wav", 1, "text.wav: not a sound file"},
+      {"decode missing.wav", 1, "missing.wav: not a sound file"},
+      {"decode rate1.wav", 1, "rate1.wav: sample rate 1 Hz"},
+      {"decode one.wav", 0, "no fax signal found"},
+      {"decode - --rate 1 < one.wav", 2, "--rate 1"},
+      {"decode - --rate fast < one.wav", 2, "--rate fast: not a number"},
+      {"decode one.wav --lpm 100", 2, "--lpm 100"},
+      {"decode one.wav --ioc 300", 2, "--ioc 300"},
+      {"decode", 2, "no INPUT"},
+      {"decode one.wav --colour", 2, "unknown option --colour"},
+      {"encode text.wav -o x.wav", 1, "text.wav: not a PNG"},
+      {"encode chart.png", 2, "no -o"},
+      {"encode chart.png -o x.wav --lpm 100", 2, "line rate 100"},
+      {"encode chart.png -o /nonexistent/x.wav", 1, "/nonexistent/x.wav: cannot be written"},
+      {"transmit", 2, "unknown command transmit"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = Tool(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.err;
+    EXPECT_NE(run.err.find("talvo-fax: "), std::string::npos) << c.args;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
+  }
+  // The cut recording still gives its chart as far as it goes.
+  EXPECT_TRUE(Exists("cut.png"));
+}
+
+TEST_F(FaxTool, HelpAndVersion) {
+  for (const char* args : {"--help", "decode --help", "encode --help", "--version"}) {
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.status, 0) << args;
+    EXPECT_EQ(run.err, "") << args;
+  }
+}
+
+// An endless stream (here /dev/zero) ended by Ctrl-C: the chart so far is kept.
+TEST_F(FaxTool, InterruptKeepsThePartialChart) {
+  for (const bool wait : {false, true}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int zero = open("/dev/zero", O_RDONLY), err = open(Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(zero, 0);
+      dup2(err, 2);
+      if (chdir(dir_.c_str()) != 0) _exit(127);
+      if (wait) execl(kTool.c_str(), "talvo-fax", "decode", "-", "-o", "zero.png", nullptr);
+      else execl(kTool.c_str(), "talvo-fax", "decode", "-", "--no-start", "-o", "zero.png", nullptr);
+      _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    kill(pid, SIGINT);
+    int status = 0;
+    for (int tries = 0; tries < 200 && waitpid(pid, &status, WNOHANG) == 0; ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "talvo-fax did not end on SIGINT";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string err = ReadFile("stderr");
+    if (wait) {
+      EXPECT_NE(err.find("no fax signal found"), std::string::npos) << err;
+    } else {
+      EXPECT_NE(err.find("ended by reception stopped"), std::string::npos) << err;
+      EXPECT_GT(talvo_fax::ReadGreyPng(Path("zero.png")).height, 10);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talvo::fax
