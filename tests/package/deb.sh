@@ -35,10 +35,10 @@ check "file named by name, version and architecture" \
 check "Architecture is this machine's" [ "$(field Architecture)" = "$(dpkg --print-architecture)" ]
 check "Section is hamradio" [ "$(field Section)" = hamradio ]
 check "a Maintainer with an address" sh -c "dpkg-deb -f '$deb' Maintainer | grep -q '<.*@.*>'"
-# dpkg-shlibdeps found the C library and the curses library the program links.
+# dpkg-shlibdeps found the C library and the terminfo library the program links.
 depends=$(field Depends)
 check "Depends names libc6 ($depends)" sh -c "echo '$depends' | grep -q 'libc6 (>='"
-check "Depends names the wide curses library" sh -c "echo '$depends' | grep -q 'libncursesw6'"
+check "Depends names the terminfo library" sh -c "echo '$depends' | grep -q 'libtinfo6'"
 check "a summary and a long description" sh -c "[ \$(dpkg-deb -f '$deb' Description | wc -l) -gt 2 ]"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's,/$,,' >"$work/contents"

@@ -26,14 +26,16 @@
 #include "ui/line_breaks.h"
 #include "ui/terminal/command.h"
 #include "ui/terminal/files.h"
+#include "ui/terminal/frame_writer.h"
 #include "ui/terminal/keys.h"
 #include "ui/terminal/printer.h"
 #include "ui/terminal/signals.h"
 #include "ui/terminal/stderr.h"
+#include "ui/terminal/terminfo_entry.h"
 
 // Last, and without its macros: they would clash with ordinary C++ names.
+// Only its terminfo functions are used: the console writes its own output.
 #define NCURSES_NOMACROS
-#define NCURSES_WIDECHAR 1
 #include <curses.h>
 
 namespace talvo::ui {
@@ -58,9 +60,50 @@ Instant StartOfTick(uint32_t ticks) {
 
 // A terminfo string, or "" when the terminal has none.
 std::string Capability(const char* name) {
-  const char* value = tigetstr(name);
+  const char* value = tigetstr(const_cast<char*>(name));
   if (!value || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
+}
+
+// A terminfo string with its parameters filled in, or "".
+std::string Capability(const char* name, int first, int second = 0) {
+  const std::string pattern = Capability(name);
+  if (pattern.empty()) return {};
+  const char* filled = tiparm(pattern.c_str(), first, second);
+  return filled ? filled : "";
+}
+
+bool Flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+
+// The UTF-8 bytes of a character.
+std::string Utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// Writes all of `bytes` to the terminal.
+void WriteOut(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a terminal gone away ends the run through the input side
+    bytes.remove_prefix(std::size_t(n));
+  }
 }
 
 // The self-pipe: signal handlers write a byte, the waiting program wakes.
@@ -104,6 +147,7 @@ class TerminalConsole final : public Console {
   void SetUpModes(const termios& shellModes);
   void SetUpColours();
   void SetUpCellTables();
+  TerminalCodes Codes() const;
   void UpdateSignalSequences();
 
   // Owning the screen.
@@ -123,25 +167,27 @@ class TerminalConsole final : public Console {
   bool KeyReady();
 
   // Output.
-  bool TooSmall() const { return LINES < Video().Rows() || COLS < Video().Columns(); }
+  bool TooSmall() const { return lines_ < Video().Rows() || columns_ < Video().Columns(); }
   void CheckSize();
   void RepaintAll();
   void Present();
-  bool DrawChangedCells();
   void ShowSizeNotice();
-  bool PlaceCursor();
+  void SetCursorShown(bool show, std::string& out);
 
   GlyphTier glyphTier_;
   ColourTier colourTier_ = ColourTier::Monochrome;
-  std::array<wchar_t, 256> glyphOfCode_{};
-  std::array<attr_t, 256> attributesOf_{};
-  std::array<short, 256> pairOf_{};
+  std::array<std::string, 256> glyphOfCode_{};
+  std::array<CellStyle, 256> styleOf_{};
 
   WakePipe wake_;
   HeldStderr heldStderr_;
   TerminalSignals signals_;
-  SCREEN* screen_ = nullptr;
+  termios shellModes_{}, programModes_{};
   bool owned_ = false;
+  int lines_ = 0, columns_ = 0;  // the terminal's size
+  std::string enter_, leave_, clear_, hideCursor_, showCursor_, bell_;
+  std::optional<FrameWriter> writer_;
+  std::vector<VideoCell> frame_;
 
   KeyDecoder decoder_;
   std::deque<std::string> keys_;
@@ -152,13 +198,10 @@ class TerminalConsole final : public Console {
   uint32_t ticks_ = 0;
   Instant toneRunEnd_ = Instant::min() / 2;
 
-  // What the terminal shows, as far as this console has told it.
-  std::vector<VideoCell> front_;
-  bool frontValid_ = false;
+  // What the terminal shows besides the cells, as far as this console has told it.
+  bool cleared_ = false;  // since the last repaint
   bool noticeShown_ = false;
-  bool cursorKnown_ = false;
-  bool cursorShown_ = false;
-  int cursorRow_ = -1, cursorColumn_ = -1;
+  std::optional<bool> cursorShown_;
 };
 
 TerminalConsole::TerminalConsole(GlyphTier glyphs)
@@ -172,22 +215,27 @@ TerminalConsole::TerminalConsole(GlyphTier glyphs)
   TerminalSignals::Blocked blocked;
   const char* termSetting = std::getenv("TERM");
   const std::string term = termSetting ? termSetting : "";
-  screen_ = newterm(nullptr, stdout, stdin);
-  if (!screen_) Fail("cannot drive the terminal (TERM=" + term + ")");
+  if (!LoadTerminfo(STDOUT_FILENO)) Fail("cannot drive the terminal (TERM=" + term + ")");
   // A terminal that cannot place the cursor would show a blank screen for the
   // whole run; it is refused before anything is written to it.
-  const char* moveTo = tigetstr("cup");
-  if (moveTo == nullptr || moveTo == reinterpret_cast<const char*>(-1) || *moveTo == '\0') {
-    delscreen(screen_);
-    tcsetattr(STDOUT_FILENO, TCSADRAIN, &shellModes);  // newterm has changed them
+  if (Capability("cup").empty()) {
+    UnloadTerminfo();
     Fail("cannot drive the terminal (TERM=" + term + "): it has no cursor addressing (terminfo cup)");
   }
-  set_term(screen_);
   SetUpModes(shellModes);
   SetUpColours();
   SetUpCellTables();
+  writer_.emplace(Codes(), glyphOfCode_, styleOf_);
+  enter_ = Capability("smcup");
+  clear_ = Capability("clear");
+  hideCursor_ = Capability("civis");
+  showCursor_ = Capability("cnorm");
+  bell_ = Capability("bel");
+  if (bell_.empty()) bell_ = "\a";
+  CheckSize();
   UpdateSignalSequences();
   heldStderr_.Hold();
+  WriteOut(enter_);
   owned_ = true;
   signals_.SetOwned(true);
 }
@@ -196,7 +244,7 @@ TerminalConsole::~TerminalConsole() {
   // A printout nobody ended still goes out rather than being dropped.
   const PrintoutResult last = printout_.empty() ? PrintoutResult{} : EndPrintout();
   GiveBack();
-  delscreen(screen_);
+  UnloadTerminfo();
   if (!last.Delivered())
     std::fputs(("talvo: " + last.failure + "; " +
                 (last.savedTo.empty() ? "not saved: " + last.saveFailure : "saved in " + last.savedTo) + "\n")
@@ -205,65 +253,70 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::SetUpModes(const termios& shellModes) {
-  cbreak();  // keeps ISIG: Ctrl-C and Ctrl-Z still signal
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, FALSE);  // the decoder reads the keys, not curses
-  leaveok(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  // Ctrl-S, Ctrl-Q, Ctrl-V, Ctrl-O and Ctrl-\ are keys like on the PC, not
-  // flow control, quoting or a core dump.
-  termios programModes{};
-  tcgetattr(STDOUT_FILENO, &programModes);
-  programModes.c_iflag &= ~tcflag_t(IXON);
-  programModes.c_lflag &= ~tcflag_t(IEXTEN);
+  // Keys one at a time, unechoed, Enter as CR; ISIG stays, so Ctrl-C and
+  // Ctrl-Z still signal.  Ctrl-S, Ctrl-Q, Ctrl-V, Ctrl-O and Ctrl-\ are keys
+  // like on the PC, not flow control, quoting or a core dump.
+  termios programModes = shellModes;
+  programModes.c_lflag &= ~tcflag_t(ICANON | ECHO | IEXTEN);
+  programModes.c_lflag |= ISIG;
+  programModes.c_iflag &= ~tcflag_t(ICRNL | INLCR | IXON);
+  programModes.c_cc[VMIN] = 1;
+  programModes.c_cc[VTIME] = 0;
   programModes.c_cc[VQUIT] = _POSIX_VDISABLE;
   tcsetattr(STDOUT_FILENO, TCSADRAIN, &programModes);
-  def_prog_mode();
+  shellModes_ = shellModes;
+  programModes_ = programModes;
   signals_.SetTerminal(STDOUT_FILENO, shellModes, programModes);
 }
 
+// The tiers as a curses screen would pick them: colours only with both a
+// foreground and a background sequence.
 void TerminalConsole::SetUpColours() {
   const char* noColour = std::getenv("NO_COLOR");
-  colourTier_ = ColourTierFor(has_colors() ? tigetnum("colors") : 0, tigetnum("pairs"), noColour && *noColour);
-  if (colourTier_ == ColourTier::Monochrome) return;
-  start_color();
-  // Pair 0 is black on black, like every other pair a fixed one.
-  assume_default_colors(COLOR_BLACK, COLOR_BLACK);
-  const int foregrounds = colourTier_ == ColourTier::Sixteen ? 16 : 8;
-  for (int background = 0; background < 8; ++background)
-    for (int foreground = 0; foreground < foregrounds; ++foreground) {
-      CellStyle style;
-      style.foreground = foreground;
-      style.background = background;
-      const int pair = ColourPairOf(style, colourTier_);
-      if (pair != 0) init_pair(short(pair), short(foreground), short(background));
-    }
+  const bool colours = !Capability("setaf").empty() && !Capability("setab").empty();
+  colourTier_ = ColourTierFor(colours ? tigetnum(const_cast<char*>("colors")) : 0,
+                              tigetnum(const_cast<char*>("pairs")), noColour && *noColour);
 }
 
 void TerminalConsole::SetUpCellTables() {
   for (int code = 0; code < 256; ++code) {
-    glyphOfCode_[code] = wchar_t(CellGlyph(uint8_t(code), glyphTier_));
-    const CellStyle style = StyleOfAttribute(uint8_t(code), colourTier_);
-    attributesOf_[code] = (style.bold ? A_BOLD : 0) | (style.blink ? A_BLINK : 0) | (style.reverse ? A_REVERSE : 0);
-    pairOf_[code] = short(ColourPairOf(style, colourTier_));
+    glyphOfCode_[code] = glyphTier_ == GlyphTier::Unicode ? Utf8(CellGlyph(uint8_t(code), glyphTier_))
+                                                          : std::string(1, char(CellGlyph(uint8_t(code), glyphTier_)));
+    styleOf_[code] = StyleOfAttribute(uint8_t(code), colourTier_);
   }
 }
 
-// What endwin would send, kept ready for the signal path, which cannot call it.
+TerminalCodes TerminalConsole::Codes() const {
+  TerminalCodes codes;
+  codes.moveTo = [](int row, int column) { return Capability("cup", row, column); };
+  if (!Capability("hpa").empty()) codes.toColumn = [](int column) { return Capability("hpa", column); };
+  if (!Capability("cuf").empty()) codes.right = [](int count) { return Capability("cuf", count); };
+  codes.allOff = Capability("sgr0");
+  codes.bold = Capability("bold");
+  codes.blink = Capability("blink");
+  codes.reverse = Capability("rev");
+  if (colourTier_ != ColourTier::Monochrome) {
+    const int foregrounds = colourTier_ == ColourTier::Sixteen ? 16 : 8;
+    for (int colour = 0; colour < foregrounds; ++colour)
+      codes.foreground[std::size_t(colour)] = Capability("setaf", colour);
+    for (int colour = 0; colour < 8; ++colour) codes.background[std::size_t(colour)] = Capability("setab", colour);
+  }
+  codes.lastCellScrolls = Flag("am") && !Flag("xenl");
+  return codes;
+}
+
+// What giving the terminal back sends, kept ready for the signal path too.
 void TerminalConsole::UpdateSignalSequences() {
-  std::string leave = Capability("sgr0") + Capability("op");
-  const std::string moveTo = Capability("cup");
-  if (!moveTo.empty()) leave += tiparm(moveTo.c_str(), LINES - 1, 0);
-  leave += Capability("cnorm") + Capability("rmcup");
-  signals_.SetSequences(leave, Capability("smcup"), Capability("civis"), Capability("cnorm"));
+  leave_ = Capability("sgr0") + Capability("op") + Capability("cup", std::max(lines_ - 1, 0), 0) +
+           Capability("cnorm") + Capability("rmcup");
+  signals_.SetSequences(leave_, Capability("smcup"), Capability("civis"), Capability("cnorm"));
 }
 
 void TerminalConsole::GiveBack() {
   if (!owned_) return;
   TerminalSignals::Blocked blocked;
-  endwin();
+  WriteOut(leave_);
+  tcsetattr(STDOUT_FILENO, TCSADRAIN, &shellModes_);
   heldStderr_.Release();
   owned_ = false;
   signals_.SetOwned(false);
@@ -273,10 +326,11 @@ void TerminalConsole::TakeBack() {
   {
     TerminalSignals::Blocked blocked;
     heldStderr_.Hold();
+    tcsetattr(STDOUT_FILENO, TCSADRAIN, &programModes_);
+    WriteOut(enter_);
     owned_ = true;
     signals_.SetOwned(true);
   }
-  // Curses resumes full-screen mode at its next refresh.
   CheckSize();
   RepaintAll();
   Present();
@@ -379,7 +433,7 @@ void TerminalConsole::WaitOrKey(int seconds) { WaitUntil(Now() + std::chrono::se
 void TerminalConsole::Sleep(std::chrono::nanoseconds length) { WaitUntil(Now() + length, false); }
 
 void TerminalConsole::Beep() {
-  if (owned_) beep();
+  if (owned_) WriteOut(bell_);
 }
 
 void TerminalConsole::Tone(int, int durationTicks) {
@@ -438,96 +492,77 @@ void TerminalConsole::FatalError(const std::string& message) {
 
 void TerminalConsole::CheckSize() {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
-  if (size.ws_row == LINES && size.ws_col == COLS) return;
-  resize_term(size.ws_row, size.ws_col);
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    if (lines_ > 0) return;
+    // No size from the terminal: its terminfo entry's.
+    size.ws_row = (unsigned short)std::max(tigetnum(const_cast<char*>("lines")), 1);
+    size.ws_col = (unsigned short)std::max(tigetnum(const_cast<char*>("cols")), 1);
+  }
+  if (size.ws_row == lines_ && size.ws_col == columns_) return;
+  lines_ = size.ws_row;
+  columns_ = size.ws_col;
   UpdateSignalSequences();
   RepaintAll();
 }
 
 void TerminalConsole::RepaintAll() {
-  clearok(curscr, TRUE);
-  frontValid_ = false;
+  cleared_ = false;
   noticeShown_ = false;
-  cursorKnown_ = false;
+  cursorShown_.reset();
+  writer_->Forget();
 }
 
+void TerminalConsole::SetCursorShown(bool show, std::string& out) {
+  if (cursorShown_ == show) return;
+  out += show ? showCursor_ : hideCursor_;
+  signals_.SetCursorHidden(!show);
+  cursorShown_ = show;
+}
+
+// One write a frame: the changed cells, then the cursor.
 void TerminalConsole::Present() {
   if (!owned_) return;
   if (TooSmall()) {
     ShowSizeNotice();
     return;
   }
-  if (noticeShown_) {
-    werase(stdscr);
+  std::string out;
+  if (!cleared_ || noticeShown_) {
+    out += Capability("sgr0") + clear_;
+    writer_->Forget();
+    cleared_ = true;
     noticeShown_ = false;
-    frontValid_ = false;
   }
-  bool changed = DrawChangedCells();
-  changed |= PlaceCursor();
-  if (changed) wrefresh(stdscr);  // one refresh a frame
-}
-
-bool TerminalConsole::DrawChangedCells() {
   const PcVideo& video = Video();
   const int rows = video.Rows(), columns = video.Columns();
-  if (front_.size() != std::size_t(rows * columns)) {
-    front_.assign(std::size_t(rows * columns), VideoCell{});
-    frontValid_ = false;
-  }
-  bool changed = !frontValid_;
+  frame_.resize(std::size_t(rows * columns));
   for (int row = 0; row < rows; ++row)
-    for (int column = 0; column < columns; ++column) {
-      const VideoCell cell = video.ShownCell(row, column);
-      VideoCell& shown = front_[std::size_t(row * columns + column)];
-      if (frontValid_ && shown.character == cell.character && shown.attribute == cell.attribute) continue;
-      const wchar_t glyph[2] = {glyphOfCode_[cell.character], L'\0'};
-      cchar_t drawn;
-      setcchar(&drawn, glyph, attributesOf_[cell.attribute], pairOf_[cell.attribute], nullptr);
-      mvwadd_wch(stdscr, row, column, &drawn);
-      shown = cell;
-      changed = true;
-    }
-  frontValid_ = true;
-  return changed;
-}
-
-bool TerminalConsole::PlaceCursor() {
+    for (int column = 0; column < columns; ++column) frame_[std::size_t(row * columns + column)] = video.ShownCell(row, column);
   const bool show = CursorVisible();
-  const int row = std::clamp(CursorRow(), 1, Video().Rows()) - 1;
-  const int column = std::clamp(CursorColumn(), 1, Video().Columns()) - 1;
-  bool changed = false;
-  if (!cursorKnown_ || show != cursorShown_) {
-    curs_set(show ? 1 : 0);
-    signals_.SetCursorHidden(!show);
-    cursorShown_ = show;
-    cursorKnown_ = true;
-    changed = true;
-  }
-  if (row != cursorRow_ || column != cursorColumn_) {
-    cursorRow_ = row;
-    cursorColumn_ = column;
-    changed = true;
-  }
-  // Curses leaves the terminal's cursor where the window's is.
-  wmove(stdscr, row, column);
-  return changed;
+  std::optional<std::pair<int, int>> cursor;
+  if (show) cursor = {std::clamp(CursorRow(), 1, rows) - 1, std::clamp(CursorColumn(), 1, columns) - 1};
+  // The cursor hides before the cells change and shows after they have.
+  if (!show) SetCursorShown(false, out);
+  writer_->Write(frame_, rows, columns, lines_, columns_, cursor, out);
+  if (show) SetCursorShown(true, out);
+  WriteOut(out);
 }
 
 void TerminalConsole::ShowSizeNotice() {
   if (noticeShown_) return;
-  const std::vector<std::string> lines = SizeNoticeLines(Video().Columns(), Video().Rows(), COLS, LINES);
-  werase(stdscr);
+  const std::vector<std::string> lines = SizeNoticeLines(Video().Columns(), Video().Rows(), columns_, lines_);
+  std::string out = Capability("sgr0") + clear_;
   // In the middle of the terminal, each line centred.
-  const int top = std::max(0, (LINES - int(lines.size())) / 2);
-  for (int i = 0; i < int(lines.size()) && top + i < LINES; ++i) {
+  const int top = std::max(0, (lines_ - int(lines.size())) / 2);
+  for (int i = 0; i < int(lines.size()) && top + i < lines_; ++i) {
     const int width = int(lines[std::size_t(i)].size());
-    mvwaddnstr(stdscr, top + i, std::max(0, (COLS - width) / 2), lines[std::size_t(i)].c_str(), COLS);
+    out += Capability("cup", top + i, std::max(0, (columns_ - width) / 2)) +
+           lines[std::size_t(i)].substr(0, std::size_t(std::max(columns_, 0)));
   }
-  curs_set(0);
-  signals_.SetCursorHidden(true);
-  cursorKnown_ = false;
-  wrefresh(stdscr);
+  cursorShown_.reset();
+  SetCursorShown(false, out);
+  WriteOut(out);
+  writer_->Forget();
   noticeShown_ = true;
 }
 
