@@ -129,7 +129,7 @@ void PrintCompleteListing(Program& p) {
 void PrintCountryList(Program& p) {
   PrintPageHeader(p);
   p.PageLine = 1;
-  int16_t firstBreakDone = 0;
+  bool firstBreakDone = false;
   for (int e = 1; e <= p.CountryCount; ++e) {
     const std::string_view entry = CountryList[e];
     if (p.PageLine > kStationLinesPerPage) {
@@ -140,7 +140,7 @@ void PrintCountryList(Program& p) {
       const std::string& line = p.StationTable[i];
       const std::string& previous = p.StationTable[i - 1];
       if (QthOf(line) == CountryCodeOf(e)) {
-        if (p.PageLine == 1 && firstBreakDone == 0) {
+        if (p.PageLine == 1 && !firstBreakDone) {
           PrintLine(p, CountryEntryLine(entry, line));
           ++p.PageLine;
         } else if (NameOf(line) != NameOf(previous)) {
@@ -151,10 +151,10 @@ void PrintCountryList(Program& p) {
       }
       // Inside an entry the page breaks only once in the listing; after that
       // a page runs on until the entry it is in ends.
-      if (p.PageLine > kStationLinesPerPage && firstBreakDone == 0) {
+      if (p.PageLine > kStationLinesPerPage && !firstBreakDone) {
         PageBreak(p);
         p.PageLine = 1;
-        firstBreakDone = 1;
+        firstBreakDone = true;
       }
     }
   }

@@ -110,7 +110,7 @@ class Console {
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   bool cursorVisible_ = true;
-  uint8_t colour_ = 7;
+  uint8_t colour_ = CellAttribute(Colour::LightGrey, Colour::Black);
   std::map<int, std::function<void()>> hooks_;
   int nextHookId_ = 1;
 };
