@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/rig_test_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -94,6 +96,69 @@ TEST(NowCommand, UsageErrorsAndAMissingDataFile) {
   EXPECT_EQ(missing.err.rfind("talvo: TALVO.DAT: cannot open: not in the current directory nor in ", 0), 0u)
       << missing.err;
   fs::remove_all(empty);
+}
+
+// The made-up stations of tests/fixtures/onair_stations.txt, built by the
+// data tool into a folder of their own.
+class SmallData : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) / ("onair_small_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    const std::string build = std::string(TALVO_BINARY_DIR) + "/talvo-dat build " + TALVO_SOURCE_DIR +
+                              "/tests/fixtures/onair_stations.txt " + (dir_ / "TALVO.DAT").string() + " " +
+                              (dir_ / "TALVO.ADR").string();
+    ASSERT_EQ(std::system(build.c_str()), 0) << build;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(SmallData, ListingAcrossMidnightExactly) {
+  const TalvoRun run = Talvo("now --at 2026-12-21T23:55Z --within 20", dir_.string());
+  EXPECT_EQ(run.status, 0) << run.err;
+  // AAC ended; AAD on LSB; AAE given as the dial frequency; Bravo has a marker.
+  EXPECT_EQ(run.out,
+            "UTC 2026-12-21T23:55Z, on the air and starting in the next 20 minutes\n"
+            "STATE  START   MIN  STATION  ITU  PRODUCT   CALL      KHZ     DIAL  SB\n"
+            "on     23:50Z   -5  Alpha    D    SAT PICT  AAA    4000.0   3998.1  USB\n"
+            "                                            AAB    8000.0   7998.1  USB\n"
+            "                                            AAD   10000.0  10001.9  LSB\n"
+            "                                            AAE   11000.0  11000.0  USB\n"
+            "next   00:00Z    5  Alpha    D    SFC ANAL  AAA    4000.0   3998.1  USB\n"
+            "                                            AAB    8000.0   7998.1  USB\n"
+            "                                            AAD   10000.0  10001.9  LSB\n"
+            "                                            AAE   11000.0  11000.0  USB\n"
+            "next   00:10Z   15  Alpha    D    SFC PROG  AAA    4000.0   3998.1  USB\n"
+            "                                            AAB    8000.0   7998.1  USB\n"
+            "                                            AAD   10000.0  10001.9  LSB\n"
+            "                                            AAE   11000.0  11000.0  USB\n");
+  const TalvoRun noon = Talvo("now --at 2026-12-22T12:05Z --within 10 --band 3-9", dir_.string());
+  EXPECT_EQ(noon.out,
+            "UTC 2026-12-22T12:05Z, on the air and starting in the next 10 minutes\n"
+            "STATE  START   MIN  STATION  ITU  PRODUCT   CALL     KHZ    DIAL  SB\n"
+            "on     12:00Z   -5  Alpha    D    SFC ANAL  AAA   4000.0  3998.1  USB\n");
+}
+
+TEST_F(SmallData, TuneSetsTheSidebandTheDataGives) {
+  talvo::testing::DummyRig rig;
+  ASSERT_EQ(rig.Error(), "");
+  const std::string env = "TALVO_RIG=" + rig.Where().Text();
+  struct Case {
+    const char* khz;
+    std::string out, hz, mode;
+  } cases[] = {
+      {"10000", "Alpha AAD 10000.0 kHz: tuned " + rig.Where().Text() + " to 10001.9 kHz LSB\n", "10001900\n", "LSB"},
+      {"11000", "Alpha AAE 11000.0 kHz: tuned " + rig.Where().Text() + " to 11000.0 kHz USB\n", "11000000\n", "USB"},
+      {"7998.1", "Alpha AAB 8000.0 kHz: tuned " + rig.Where().Text() + " to 7998.1 kHz USB\n", "7998100\n", "USB"},
+  };
+  for (const Case& c : cases) {
+    const TalvoRun run = Talvo(std::string("tune alpha ") + c.khz, dir_.string(), env);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(rig.Rigctl("f"), c.hz) << c.khz;
+    EXPECT_EQ(rig.Rigctl("m").substr(0, 3), c.mode) << c.khz;
+  }
 }
 
 TEST(TuneCommand, NoDaemonAnswersWithinTheTimeLimit) {

@@ -1,23 +1,14 @@
 // The rigctld client against Hamlib's own daemon with its dummy rig (model 1)
 // on a free loopback port, read back with Hamlib's rigctl; and against
 // stand-ins that refuse, stay silent or answer with an error code.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
 #include "rig/rigctld.h"
-
-extern char** environ;
+#include "tests/rig_test_support.h"
 
 namespace talvo::rig {
 namespace {
@@ -25,66 +16,16 @@ namespace {
 using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
 
-// A loopback listening socket on a port the system chose.
-struct Listener {
-  Listener() {
-    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd, 4);
-    socklen_t length = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    port = ntohs(a.sin_port);
-  }
-  ~Listener() { close(fd); }
-  Address Where() const { return {"127.0.0.1", std::to_string(port)}; }
-  int fd = -1;
-  int port = 0;
-};
-
-int FreePort() { return Listener().port; }
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
-  }
-  return out;
-}
+using testing::DummyRig;
+using testing::FreePort;
+using testing::Listener;
 
 class Rigctld : public ::testing::Test {
  protected:
-  void SetUp() override {
-    port_ = FreePort();
-    const std::string port = std::to_string(port_);
-    const char* argv[] = {"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", port.c_str(), nullptr};
-    ASSERT_EQ(posix_spawnp(&pid_, "rigctld", nullptr, nullptr, const_cast<char**>(argv), environ), 0)
-        << "rigctld (Debian package libhamlib-utils) is needed";
-    // Ready when it takes a connection.
-    const auto deadline = Steady::now() + 5s;
-    while (Steady::now() < deadline) {
-      Connection probe(Where(), {});
-      if (probe.Open()) return;
-      std::this_thread::sleep_for(20ms);
-    }
-    FAIL() << "rigctld did not listen on port " << port_;
-  }
-  void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Address Where() const { return {"127.0.0.1", std::to_string(port_)}; }
-  std::string Rigctl(const char* command) const {
-    return Output("rigctl -m 2 -r 127.0.0.1:" + std::to_string(port_) + " " + command + " 2>&1");
-  }
-  int port_ = 0;
-  pid_t pid_ = -1;
+  void SetUp() override { ASSERT_EQ(rig_.Error(), ""); }
+  Address Where() const { return rig_.Where(); }
+  std::string Rigctl(const char* command) const { return rig_.Rigctl(command); }
+  DummyRig rig_;
 };
 
 TEST_F(Rigctld, TunesTheDialFrequencyAndSidebandAndReadsThemBack) {
