@@ -21,14 +21,17 @@ std::string RunningExecutablePath() {
   return error ? std::string() : path.string();
 }
 
-DataFileChoice ChooseDataFile(const std::string& installedDirectory) {
+DataFileChoice ChooseDataFile(const std::string& installedDirectory, const std::string& userDirectory) {
   std::error_code error;
   if (fs::exists(kDataFileName, error)) return {kDataFileName, {}};
-  if (!installedDirectory.empty()) {
-    const fs::path installed = fs::path(installedDirectory) / kDataFileName;
-    if (fs::exists(installed, error)) return {installed.string(), {}};
+  std::string notFound;
+  for (const std::string& directory : {userDirectory, installedDirectory}) {
+    if (directory.empty()) continue;
+    const fs::path file = fs::path(directory) / kDataFileName;
+    if (fs::exists(file, error)) return {file.string(), {}};
+    notFound += (notFound.empty() ? "" : " nor in ") + directory;
   }
-  return {kDataFileName, installedDirectory};
+  return {kDataFileName, notFound};
 }
 
 }  // namespace talvo

@@ -1,8 +1,11 @@
 // Where the program finds TALVO.DAT: in the current directory, as it always
-// did, or else in the data directory installed beside its bin/ folder.
+// did, else in the user's data folder, else in the data directory installed
+// beside its bin/ folder.
 #pragma once
 
 #include <string>
+
+#include "data/user_data.h"
 
 namespace talvo {
 
@@ -15,12 +18,14 @@ std::string RunningExecutablePath();
 
 struct DataFileChoice {
   std::string path;      // what to open
-  std::string notFound;  // the installed directory, when neither place holds the file
+  std::string notFound;  // the other places looked in, when none holds the file
 };
 
 // TALVO.DAT in the current directory when it is there, else the one in
-// installedDirectory; with neither, the current directory's name, so the
-// open fails as it always did and the error can name both places.
-DataFileChoice ChooseDataFile(const std::string& installedDirectory);
+// userDirectory (data/user_data.h), else the one in installedDirectory; with
+// none, the current directory's name, so the open fails as it always did and
+// the error can name every place.
+DataFileChoice ChooseDataFile(const std::string& installedDirectory,
+                              const std::string& userDirectory = UserDataDirectory());
 
 }  // namespace talvo

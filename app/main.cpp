@@ -1,6 +1,6 @@
 // talvo: the weather-facsimile station database.  No settings files: the data
-// file TALVO.DAT is read from the current directory, or else from the data
-// directory installed beside the program.
+// file TALVO.DAT is read from the current directory, else from the user's data
+// folder, else from the data directory installed beside the program.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -12,6 +12,7 @@
 #include "onair/board.h"
 #include "onair/now_command.h"
 #include "onair/tune_command.h"
+#include "data/user_data.h"
 #include "ui/terminal/console.h"
 
 namespace {
@@ -28,8 +29,13 @@ void PrintHelp(const std::string& installedDirectory) {
       "keyboard-driven program for a terminal of at least 80x25; each screen shows\n"
       "its keys, F1 gives help and Esc on the main menu ends it.\n"
       "\n"
-      "The station data file TALVO.DAT is read from the current directory, or else\n"
-      "from %s.\n"
+      "The station data file TALVO.DAT is read from the first of these that holds\n"
+      "one, TALVO.ADR (addresses) and TALVO.FRQ (frequency facts) from beside it:\n"
+      "  the current directory\n"
+      "  %s (your own data: $XDG_DATA_HOME/talvo)\n"
+      "  %s (the installed data)\n"
+      "'talvo-dat edit' opens your copy of the station source in $VISUAL or\n"
+      "$EDITOR and builds your own data from it.\n"
       "Printouts go where TALVO_PRINTER says: a file (appended to), a printer device,\n"
       "or |command (run with the printout on its input).  Unset: the default CUPS\n"
       "printer through lp when there is one, else TALVO.PRN in the current directory.\n"
@@ -39,7 +45,8 @@ void PrintHelp(const std::string& installedDirectory) {
       "  tune       tune the radio to a station through rigctld (TALVO_RIG=host:port)\n"
       "  --help     show this text and exit\n"
       "  --version  show the version and exit\n",
-      kUsage, installedDirectory.c_str());
+      kUsage, talvo::UserDataDirectory().empty() ? "~/.local/share/talvo" : talvo::UserDataDirectory().c_str(),
+      installedDirectory.c_str());
 }
 
 }  // namespace
@@ -74,7 +81,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   talvo::Program program(talvo::ui::MakeTerminalConsole());
-  const talvo::DataFileChoice data = talvo::ChooseDataFile(installedDirectory);
+  const talvo::DataFileChoice data = talvo::ChooseDataFile(installedDirectory, talvo::UserDataDirectory());
   program.DataFilePath = data.path;
   program.DataFileNotIn = data.notFound;
   return talvo::RunTalvo(program);

@@ -14,6 +14,9 @@ install(FILES ${CMAKE_BINARY_DIR}/TALVO.DAT DESTINATION ${TALVO_INSTALL_DATA_DIR
 # Not every build makes an address file.
 install(FILES ${CMAKE_BINARY_DIR}/TALVO.ADR ${CMAKE_BINARY_DIR}/TALVO.FRQ DESTINATION ${TALVO_INSTALL_DATA_DIR}
         OPTIONAL)
+# The station source the data are built from: talvo-dat edit starts the
+# user's own copy from it.
+install(FILES ${TALVO_STATION_SOURCE} DESTINATION ${TALVO_INSTALL_DATA_DIR})
 
 # Manual pages carry the project version.  Pages and changelog are installed
 # compressed, as Debian wants them, when gzip is there.

@@ -1,6 +1,6 @@
 // Where the program finds its data file: the current directory first, then
-// the data directory installed beside its bin/ folder; with neither, the
-// error names both.
+// the user's data folder, then the data directory installed beside its bin/
+// folder; with none, the error names every place.
 #include "app/data_lookup.h"
 
 #include <gtest/gtest.h>
@@ -56,37 +56,61 @@ class DataFileChoiceTest : public testing::Test {
   fs::path root_, previous_;
 };
 
-TEST_F(DataFileChoiceTest, TheCurrentDirectoryWinsOverTheInstalledOne) {
-  Touch(root_ / "here" / kDataFileName);
-  Touch(root_ / "share" / "talvo" / kDataFileName);
-  const DataFileChoice choice = ChooseDataFile(Installed());
-  EXPECT_EQ(choice.path, kDataFileName);
-  EXPECT_EQ(choice.notFound, "");
+// The first of the current directory, the user's folder and the installed
+// one that holds TALVO.DAT wins; with none, every place is named.
+TEST_F(DataFileChoiceTest, TheFirstPlaceHoldingADataFileWins) {
+  struct Case {
+    const char* what;
+    bool here, user, installed;
+    std::string path, notFound;  // "USER" and "INSTALLED" stand for those folders
+  };
+  const Case cases[] = {
+      {"all three", true, true, true, kDataFileName, ""},
+      {"the user's and the installed", false, true, true, "USER/TALVO.DAT", ""},
+      {"the installed only", false, false, true, "INSTALLED/TALVO.DAT", ""},
+      {"none", false, false, false, kDataFileName, "USER nor in INSTALLED"},
+  };
+  const std::string user = (root_ / "user").string();
+  for (const Case& c : cases) {
+    fs::remove_all(root_ / "user");
+    fs::remove_all(root_ / "share");
+    fs::remove(root_ / "here" / kDataFileName);
+    fs::create_directories(root_ / "user");
+    fs::create_directories(root_ / "share" / "talvo");
+    Touch(root_ / "user" / "TALVO.ADR");  // an address file alone is no data file
+    if (c.here) Touch(root_ / "here" / kDataFileName);
+    if (c.user) Touch(root_ / "user" / kDataFileName);
+    if (c.installed) Touch(root_ / "share" / "talvo" / kDataFileName);
+    const auto named = [&](std::string text) {
+      for (const auto& [word, folder] : {std::pair{std::string("USER"), user}, std::pair{std::string("INSTALLED"), Installed()}})
+        for (std::size_t at; (at = text.find(word)) != std::string::npos;) text.replace(at, word.size(), folder);
+      return text;
+    };
+    const DataFileChoice choice = ChooseDataFile(Installed(), user);
+    EXPECT_EQ(choice.path, named(c.path)) << c.what;
+    EXPECT_EQ(choice.notFound, named(c.notFound)) << c.what;
+  }
+  EXPECT_EQ(ChooseDataFile("", "").notFound, "") << "no folder known: nothing more to name";
+  EXPECT_EQ(ChooseDataFile(Installed(), "").notFound, Installed());
 }
 
-TEST_F(DataFileChoiceTest, WithoutOneHereTheInstalledFileIsRead) {
-  Touch(root_ / "share" / "talvo" / kDataFileName);
-  const DataFileChoice choice = ChooseDataFile(Installed());
-  EXPECT_EQ(choice.path, Installed() + "/" + kDataFileName);
-  EXPECT_EQ(choice.notFound, "");
+TEST(DataLookup, TheUserFolderFollowsXdgDataHome) {
+  EXPECT_EQ(UserDataDirectory("/data/me", "/home/me"), "/data/me/talvo");
+  EXPECT_EQ(UserDataDirectory(nullptr, "/home/me"), "/home/me/.local/share/talvo");
+  EXPECT_EQ(UserDataDirectory("", "/home/me"), "/home/me/.local/share/talvo");
+  EXPECT_EQ(UserDataDirectory("relative/dir", "/home/me"), "/home/me/.local/share/talvo") << "a relative one is ignored";
+  EXPECT_EQ(UserDataDirectory(nullptr, nullptr), "");
 }
 
-TEST_F(DataFileChoiceTest, WithNeitherTheCurrentDirectoryIsOpenedAndTheInstalledOneRemembered) {
-  Touch(root_ / "share" / "talvo" / "TALVO.ADR");  // an address file alone is no data file
-  const DataFileChoice choice = ChooseDataFile(Installed());
-  EXPECT_EQ(choice.path, kDataFileName);
-  EXPECT_EQ(choice.notFound, Installed());
-  EXPECT_EQ(ChooseDataFile("").notFound, "") << "no installed directory known: nothing more to name";
-}
-
-TEST(DataLookup, MissingFileErrorNamesBothPlaces) {
+TEST(DataLookup, MissingFileErrorNamesEveryPlace) {
   Program p(std::make_unique<ui::MemoryConsole>());
-  p.DataFileNotIn = "/usr/share/talvo";
+  p.DataFileNotIn = "/home/me/.local/share/talvo nor in /usr/share/talvo";
   try {
     LoadTrailerLines(p);
     ADD_FAILURE() << "no fatal error";
   } catch (const ui::FatalErrorRaised& e) {
-    EXPECT_STREQ(e.what(), "TALVO.DAT: cannot open: not in the current directory nor in /usr/share/talvo");
+    EXPECT_STREQ(e.what(), "TALVO.DAT: cannot open: not in the current directory nor in /home/me/.local/share/talvo nor in "
+                 "/usr/share/talvo");
   }
 }
 

@@ -26,11 +26,12 @@ echo "ok: start-up, main menu, closing screen, terminal restored"
 session=e
 mkdir "$work/empty"
 tmux -L "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s e \
-  "cd '$work/empty' && stty -a > before.txt; env TERM=tmux-256color '$build/talvo' 2> stderr.txt; echo \$? > status.txt; stty -a > after.txt; sleep 60"
+  "cd '$work/empty' && stty -a > before.txt; env XDG_DATA_HOME='$work/xdg' TERM=tmux-256color '$build/talvo' 2> stderr.txt; echo \$? > status.txt; stty -a > after.txt; sleep 60"
 wait_for_exit "$work/empty" 10
 [ "$(exit_status "$work/empty")" = 1 ] || fail "exit status $(exit_status "$work/empty") without TALVO.DAT"
-# The build folder's program also looks in share/talvo beside the folder above it.
-grep -qxF "talvo: TALVO.DAT: cannot open: not in the current directory nor in $(dirname "$build")/share/talvo" \
+# The build folder's program also looks in the user's data folder and in
+# share/talvo beside the folder above it.
+grep -qxF "talvo: TALVO.DAT: cannot open: not in the current directory nor in $work/xdg/talvo nor in $(dirname "$build")/share/talvo" \
   "$work/empty/stderr.txt" ||
   fail "stderr without TALVO.DAT: $(cat "$work/empty/stderr.txt")"
 echo "ok: a missing TALVO.DAT ends the run with status 1 and the error on standard error"

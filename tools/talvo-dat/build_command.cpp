@@ -93,51 +93,63 @@ class AllOrNone {
 
 }  // namespace
 
-int BuildFromSource(const std::string& sourceName, const std::string& dat, const std::string& adr,
-                    std::ostream& errors) {
-  std::string text;
-  if (!Read(sourceName, text, errors)) return kIoError;
+PreparedBuild PrepareBuild(std::string_view text, const std::string& sourceName, const std::string& datName) {
+  PreparedBuild built;
   std::vector<source::SourceError> sourceErrors;
   const source::StationSource stations = source::ParseStationSource(text, sourceErrors);
-  for (const auto& e : sourceErrors) {
-    errors << sourceName;
-    if (e.line > 0) errors << ":" << e.line;
-    errors << ": " << e.message << "\n";
-  }
-  if (!sourceErrors.empty()) {
-    errors << "talvo-dat: " << dat << " and " << adr << " not written\n";
-    return kRuleBroken;
-  }
+  for (const auto& e : sourceErrors) built.findings.push_back({sourceName, e.line, e.message, false});
+  if (!sourceErrors.empty()) return built;
 
-  const TableSizes given = source::SizesOf(stations);
-  if (const std::string fault = SizesFault(given.stations, given.details); !fault.empty()) {
-    errors << sourceName << ": " << fault << "\n";
-    return kRuleBroken;
+  const TableSizes sizes = source::SizesOf(stations);
+  if (const std::string fault = SizesFault(sizes.stations, sizes.details); !fault.empty()) {
+    built.findings.push_back({sourceName, 0, fault, false});
+    return built;
   }
-
   const std::vector<std::string> lines = source::DataFileLines(stations);
   bool clean = true;
-  for (const Finding& f : CheckPlainFile(lines, given)) {
-    errors << dat;
-    if (f.line > 0) errors << ":" << f.line;
-    errors << ": " << (f.warning ? "warning: " : "") << f.message << "\n";
+  for (const Finding& f : CheckPlainFile(lines, sizes)) {
+    built.findings.push_back({datName, f.line, f.message, f.warning});
     clean = clean && f.warning;
   }
-  if (!clean) {
-    errors << "talvo-dat: " << dat << " and " << adr << " not written\n";
-    return kRuleBroken;
+  if (!clean) return built;
+  built.clean = true;
+  built.sizes = sizes;
+  built.dat = PackedFile(WithSizeLine(lines, sizes));
+  built.adr = PackedFile(source::AddressFileLines(stations));
+  built.frq = FrequencyFactsText(source::FrequencyFactsOf(stations));
+  return built;
+}
+
+void ReportBuild(const PreparedBuild& built, std::ostream& errors) {
+  for (const BuildFinding& f : built.findings) {
+    errors << f.file;
+    if (f.line > 0) errors << ":" << f.line;
+    errors << ": " << (f.warning ? "warning: " : "") << f.message << "\n";
   }
+}
+
+int WriteBuild(const PreparedBuild& built, const std::string& dat, const std::string& adr, std::ostream& errors) {
   AllOrNone files;
-  const bool written =
-      files.Add(dat, PackedFile(WithSizeLine(lines, given)), errors) &&
-      files.Add(adr, PackedFile(source::AddressFileLines(stations)), errors) &&
-      files.Add(FrequencyFactsPath(dat), FrequencyFactsText(source::FrequencyFactsOf(stations)), errors) &&
-      files.RenameAll(errors);
+  const bool written = files.Add(dat, built.dat, errors) && files.Add(adr, built.adr, errors) &&
+                       files.Add(FrequencyFactsPath(dat), built.frq, errors) && files.RenameAll(errors);
   if (!written) {
     errors << "talvo-dat: " << dat << " and " << adr << " not written\n";
     return kIoError;
   }
   return kFine;
+}
+
+int BuildFromSource(const std::string& sourceName, const std::string& dat, const std::string& adr,
+                    std::ostream& errors) {
+  std::string text;
+  if (!Read(sourceName, text, errors)) return kIoError;
+  const PreparedBuild built = PrepareBuild(text, sourceName, dat);
+  ReportBuild(built, errors);
+  if (!built.clean) {
+    errors << "talvo-dat: " << dat << " and " << adr << " not written\n";
+    return kRuleBroken;
+  }
+  return WriteBuild(built, dat, adr, errors);
 }
 
 }  // namespace talvo

@@ -3,11 +3,15 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/station_data.h"
 
 namespace talvo {
 
 inline constexpr const char* kBuildHelp =
-    "Usage: talvo-dat build SOURCE DAT ADR\n"
+    "Usage: talvo-dat build [SOURCE [DAT ADR]]\n"
     "\n"
     "Reads the station source SOURCE (see README.md, \"The station source\"),\n"
     "forms its station lines in frequency order with the end marker, the banner,\n"
@@ -16,9 +20,32 @@ inline constexpr const char* kBuildHelp =
     "frequency facts file TALVO.FRQ (reference, sideband, status and dates of\n"
     "each station line).  Errors are reported\n"
     "as SOURCE:LINE: message, and nothing is written.  The table sizes are the\n"
-    "source's: DAT ends with a size line when they are not 253 and 86.\n";
+    "source's: DAT ends with a size line when they are not 253 and 86.\n"
+    "Without DAT and ADR the three files go into your data folder\n"
+    "($XDG_DATA_HOME/talvo, by default ~/.local/share/talvo), where talvo reads\n"
+    "them first after the current directory; without SOURCE as well, from the\n"
+    "station source kept there (see 'talvo-dat edit').\n";
 
 // Exit status as the other commands: 0 fine, 1 a rule broken, 2 I/O error.
 int BuildFromSource(const std::string& source, const std::string& dat, const std::string& adr, std::ostream& errors);
+
+struct BuildFinding {
+  std::string file;  // the source, or the data file it would make
+  int line;          // 0 for the file as a whole
+  std::string message;
+  bool warning = false;
+};
+
+// The three files a station source makes, in memory; nothing is written.
+struct PreparedBuild {
+  std::vector<BuildFinding> findings;
+  bool clean = false;  // no error: the files below are made
+  TableSizes sizes;
+  std::string dat, adr, frq;
+};
+PreparedBuild PrepareBuild(std::string_view text, const std::string& sourceName, const std::string& datName);
+void ReportBuild(const PreparedBuild& built, std::ostream& errors);
+// DAT, ADR and TALVO.FRQ beside DAT.
+int WriteBuild(const PreparedBuild& built, const std::string& dat, const std::string& adr, std::ostream& errors);
 
 }  // namespace talvo

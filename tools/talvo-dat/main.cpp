@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -20,14 +21,17 @@
 #include "data/data_codec.h"
 #include "data/data_file.h"
 #include "schedule/schedule_check.h"
+#include "data/user_data.h"
 #include "tools/talvo-dat/build_command.h"
+#include "tools/talvo-dat/edit_command.h"
 
 namespace {
 
 enum Status { kFine = 0, kRuleBroken = 1, kUsageOrIo = 2 };
 
 constexpr const char* kUsage =
-    "Usage: talvo-dat build SOURCE DAT ADR\n"
+    "Usage: talvo-dat build [SOURCE [DAT ADR]]\n"
+    "       talvo-dat edit\n"
     "       talvo-dat pack [--force] [--quiet] [--sizes=LINES,STATIONS] PLAIN OUT\n"
     "       talvo-dat unpack DAT OUT\n"
     "       talvo-dat check [--sizes=LINES,STATIONS] FILE\n"
@@ -82,6 +86,12 @@ constexpr const char* kCheckHelp =
     "a station, the name exactly as the data file's, then the address (\"-\" when\n"
     "not known, never empty), all 7-bit text; lines after the last station\n"
     "are reported as ignored.\n";
+
+std::string ExecutablePath() {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}
 
 int Usage(const std::string& problem) {
   std::cerr << "talvo-dat: " << problem << "\n" << kUsage;
@@ -317,7 +327,30 @@ int AddressCommand(const std::string& command, const Arguments& a) {
   return PackChecked(a, lines, clean);
 }
 
-int Build(const Arguments& a) { return talvo::BuildFromSource(a.files[0], a.files[1], a.files[2], std::cerr); }
+// Without DAT and ADR the user's data folder gets them; without SOURCE too,
+// from the station source kept there.
+int Build(const Arguments& a) {
+  if (a.files.size() == 3) return talvo::BuildFromSource(a.files[0], a.files[1], a.files[2], std::cerr);
+  const std::string folder = talvo::UserDataDirectory();
+  if (folder.empty()) {
+    std::cerr << "talvo-dat: no data folder: neither XDG_DATA_HOME nor HOME is an absolute path\n";
+    return kUsageOrIo;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    std::cerr << "talvo-dat: cannot make " << folder << ": " << error.message() << "\n";
+    return kUsageOrIo;
+  }
+  const std::string source = a.files.empty() ? folder + "/stations.txt" : a.files[0];
+  const int status = talvo::BuildFromSource(source, folder + "/TALVO.DAT", folder + "/TALVO.ADR", std::cerr);
+  if (status == kFine) std::cout << "talvo-dat: built " << folder << "/TALVO.DAT, TALVO.ADR and TALVO.FRQ\n";
+  return status;
+}
+
+int Edit(const Arguments&) {
+  return talvo::EditUserSource(talvo::ShippedStationSource(ExecutablePath()), std::cout, std::cerr);
+}
 
 }  // namespace
 
@@ -340,6 +373,7 @@ int main(int argc, char** argv) {
   };
   static const Command commands[] = {
       {"build", talvo::kBuildHelp, 3, Build},
+      {"edit", talvo::kEditHelp, 0, Edit},
       {"pack", kPackHelp, 2, Pack},
       {"unpack", kUnpackHelp, 2, Unpack},
       {"check", kCheckHelp, 1, Check},
@@ -354,6 +388,7 @@ int main(int argc, char** argv) {
     if (!a.unknownOption.empty()) return Usage(command + ": unknown option " + a.unknownOption);
     if (a.badSizes) return Usage(command + ": --sizes takes two counts, e.g. --sizes=253,86");
     if (a.addresses && command != "build") return AddressCommand(command, a);
+    if (command == "build" && (a.files.size() == 0 || a.files.size() == 1)) return c.run(a);
     if (a.files.size() != c.files)
       return Usage(command + ": expects " + std::to_string(c.files) + (c.files == 1 ? " file" : " files"));
     return c.run(a);

@@ -1,0 +1,160 @@
+// talvo-dat edit and build into the user's data folder, run as a user runs
+// them, with an editor that is a script doing one step each time it is opened.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTool = std::string(TALVO_BINARY_DIR) + "/talvo-dat";
+
+const std::string kAddedStation =
+    "\n"
+    "station:   Test Added\n"
+    "itu:       D\n"
+    "source:    a station added by the edit test\n"
+    "address:   -\n"
+    "marker:    !\n"
+    "freq:      TEST1  5000     ALL        1   120/576  the edit test on=2026\n";
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class TalvoDatEdit : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) / ("talvo_dat_edit_" + std::to_string(::getpid()) + "_" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "editor.sh") << "#!/bin/sh\n"
+                                         "n=$(cat '"
+                                      << (dir_ / "calls").string() << "' 2>/dev/null || echo 0)\n"
+                                      << "n=$((n + 1))\n"
+                                      << "echo $n > '" << (dir_ / "calls").string() << "'\n"
+                                      << "[ -f '" << dir_.string() << "/step'$n ] && . '" << dir_.string()
+                                      << "/step'$n\n"
+                                         "exit 0\n";
+    fs::permissions(dir_ / "editor.sh", fs::perms::owner_all);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // What the editor does when opened the nth time; $1 is the file.
+  void Step(int n, const std::string& script) { std::ofstream(dir_ / ("step" + std::to_string(n))) << script; }
+  void Append(int n, const std::string& text) {
+    std::ofstream(dir_ / ("text" + std::to_string(n))) << text;
+    Step(n, "cat '" + (dir_ / ("text" + std::to_string(n))).string() + "' >> \"$1\"\n");
+  }
+  int Calls() const { return std::atoi(Read(dir_ / "calls").c_str()); }
+  fs::path Folder() const { return dir_ / "xdg" / "talvo"; }
+
+  struct Run {
+    int status;
+    std::string out, err;
+  };
+  Run Tool(const std::string& arguments) const {
+    const std::string command = "env VISUAL= EDITOR='" + (dir_ / "editor.sh").string() + "' XDG_DATA_HOME='" +
+                                (dir_ / "xdg").string() + "' " + kTool + " " + arguments + " >'" +
+                                (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(dir_ / "out"), Read(dir_ / "err")};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(TalvoDatEdit, AStationAddedIsBuiltIntoTheDataFolder) {
+  Append(1, kAddedStation);
+  const Run edit = Tool("edit");
+  ASSERT_EQ(edit.status, 0) << edit.err;
+  EXPECT_EQ(Calls(), 1);
+  const std::string shipped = Read(std::string(TALVO_SOURCE_DIR) + "/stations/stations.txt");
+  EXPECT_EQ(Read(Folder() / "stations.txt"), shipped + kAddedStation) << "a copy of the shipped source, edited";
+  for (const char* file : {"TALVO.DAT", "TALVO.ADR", "TALVO.FRQ"}) EXPECT_TRUE(fs::exists(Folder() / file)) << file;
+  EXPECT_EQ(Tool("check " + (Folder() / "TALVO.DAT").string()).status, 0);
+  EXPECT_NE(Read(Folder() / "TALVO.FRQ").find("5000.0\tTEST1\tcarrier\tUSB\ton\t2026\t2026\tthe edit test\n"),
+            std::string::npos);
+
+  // One station and one station line more than the shipped data, as its size line says.
+  ASSERT_EQ(Tool("unpack " + (Folder() / "TALVO.DAT").string() + " " + (dir_ / "mine.txt").string()).status, 0);
+  ASSERT_EQ(Tool("unpack " + std::string(TALVO_BINARY_DIR) + "/TALVO.DAT " + (dir_ / "shipped.txt").string()).status, 0);
+  const auto sizes = [&](const char* plain) {
+    const std::string text = Read(dir_ / plain);
+    int lines = 0, stations = 0;
+    std::sscanf(text.c_str() + text.rfind("TALVO-SIZES "), "TALVO-SIZES %d %d", &lines, &stations);
+    return std::pair{lines, stations};
+  };
+  EXPECT_EQ(sizes("mine.txt"), std::pair(sizes("shipped.txt").first + 1, sizes("shipped.txt").second + 1));
+
+  // build without file names builds the same from the folder's source.
+  const std::string built = Read(Folder() / "TALVO.DAT");
+  fs::remove(Folder() / "TALVO.DAT");
+  const Run build = Tool("build");
+  EXPECT_EQ(build.status, 0) << build.err;
+  EXPECT_EQ(Read(Folder() / "TALVO.DAT"), built);
+}
+
+// A source with errors is opened again with them listed at its top; left
+// without a change, nothing is built and the data built before stay.
+TEST_F(TalvoDatEdit, ABrokenEditLeavesTheDataBuiltBeforeAsItWas) {
+  Append(1, kAddedStation);
+  ASSERT_EQ(Tool("edit").status, 0);
+  const std::string dat = Read(Folder() / "TALVO.DAT"), frq = Read(Folder() / "TALVO.FRQ");
+
+  Append(2, "freq:      TEST2  5000.55  ALL        1   120/576\n");
+  const Run broken = Tool("edit");
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_EQ(Calls(), 3) << "opened, opened again with the errors, left without a change";
+  EXPECT_EQ(Read(Folder() / "TALVO.DAT"), dat) << "byte for byte";
+  EXPECT_EQ(Read(Folder() / "TALVO.FRQ"), frq);
+  EXPECT_NE(broken.err.find("still has errors"), std::string::npos) << broken.err;
+
+  // The list names the line as the file now stands, the list above it.
+  const std::string text = Read(Folder() / "stations.txt");
+  ASSERT_TRUE(text.starts_with("#! talvo-dat edit: nothing was built")) << text.substr(0, 200);
+  const std::size_t at = text.find("#! stations.txt:");
+  ASSERT_NE(at, std::string::npos);
+  const int line = std::atoi(text.c_str() + at + 16);
+  std::istringstream lines(text);
+  std::string shown;
+  for (int n = 0; n < line; ++n) std::getline(lines, shown);
+  EXPECT_EQ(shown, "freq:      TEST2  5000.55  ALL        1   120/576") << "line " << line;
+  EXPECT_NE(text.find("the row's source"), std::string::npos);
+  EXPECT_NE(broken.err.find(std::string((Folder() / "stations.txt").string()) + ":" + std::to_string(line) + ": "),
+            std::string::npos)
+      << broken.err;
+}
+
+TEST_F(TalvoDatEdit, AnErrorCorrectedWhenOpenedAgainIsBuilt) {
+  Append(1, std::string(kAddedStation).replace(kAddedStation.find("itu:       D"), 12, "itu:       XYZ"));
+  Step(2, "sed -i 's/^itu:       XYZ$/itu:       D/' \"$1\"\n");
+  const Run edit = Tool("edit");
+  EXPECT_EQ(edit.status, 0) << edit.err;
+  EXPECT_EQ(Calls(), 2);
+  const std::string text = Read(Folder() / "stations.txt");
+  EXPECT_EQ(text.find("#!"), std::string::npos) << "the error list is taken away again";
+  EXPECT_TRUE(text.ends_with(kAddedStation));
+  EXPECT_EQ(Tool("check " + (Folder() / "TALVO.DAT").string()).status, 0);
+}
+
+TEST_F(TalvoDatEdit, AnEditorThatFailsBuildsNothing) {
+  Step(1, "exit 3\n");
+  const Run edit = Tool("edit");
+  EXPECT_EQ(edit.status, 1);
+  EXPECT_NE(edit.err.find("the editor ended with status 3"), std::string::npos) << edit.err;
+  EXPECT_FALSE(fs::exists(Folder() / "TALVO.DAT"));
+}
+
+}  // namespace
