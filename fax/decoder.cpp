@@ -78,7 +78,8 @@ struct LineFit {
 struct Decoder::Impl {
   DecoderOptions options;
   DecoderListener& listener;
-  double rate;
+  Decimator decimator;
+  double rate;  // after the decimator
   FmDemodulator demod, wide_demod;
   ToneDetector tones;
   ToneTracker start576, start288, stop;
@@ -89,7 +90,7 @@ struct Decoder::Impl {
   const std::vector<float>* picture_ring = &ring;
   std::int64_t head = 0;          // samples of output so far
   std::int64_t tone_covered = 0;  // tone blocks processed up to here
-  std::vector<float> scratch, wide_scratch;
+  std::vector<float> decimated, scratch, wide_scratch;
 
   double mean_square = 0;
   std::int64_t input_samples = 0;
@@ -122,13 +123,14 @@ struct Decoder::Impl {
   Impl(const DecoderOptions& o, DecoderListener& l)
       : options(o),
         listener(l),
-        rate(o.sample_rate),
-        demod(o.sample_rate, kNarrowCutoffHz),
-        wide_demod(o.sample_rate, kWideCutoffHz),
-        tones(o.sample_rate),
-        start576(Tone::Start576, kStartConfirmSeconds, tones.BlockLength(), o.sample_rate),
-        start288(Tone::Start288, kStartConfirmSeconds, tones.BlockLength(), o.sample_rate),
-        stop(Tone::Stop, kStopConfirmSeconds, tones.BlockLength(), o.sample_rate) {
+        decimator(o.sample_rate),
+        rate(decimator.OutputRate()),
+        demod(rate, kNarrowCutoffHz),
+        wide_demod(rate, kWideCutoffHz),
+        tones(rate),
+        start576(Tone::Start576, kStartConfirmSeconds, tones.BlockLength(), rate),
+        start288(Tone::Start288, kStartConfirmSeconds, tones.BlockLength(), rate),
+        stop(Tone::Stop, kStopConfirmSeconds, tones.BlockLength(), rate) {
     std::size_t size = 1;
     while (double(size) < rate * kRingSeconds) size *= 2;
     ring.assign(size, 0.0f);
@@ -148,28 +150,32 @@ struct Decoder::Impl {
 
   void Push(std::span<const float> in) {
     constexpr std::size_t kChunk = 4096;
-    scratch.resize(kChunk);
-    wide_scratch.resize(kChunk);
-    const double level_decay = std::exp(-1.0 / (0.5 * rate));
+    const double level_decay = std::exp(-1.0 / (0.5 * options.sample_rate));
     while (!in.empty()) {
       const std::size_t n = std::min(kChunk, in.size());
       for (std::size_t k = 0; k < n; ++k) mean_square = in[k] * in[k] + level_decay * (mean_square - double(in[k]) * in[k]);
       input_samples += std::int64_t(n);
-      std::span<float> out(scratch.data(), n);
-      demod.Process(in.first(n), out);
-      wide_demod.Process(in.first(n), std::span<float>(wide_scratch.data(), n));
+      decimated.clear();
+      decimator.Process(in.first(n), decimated);
+      in = in.subspan(n);
+      const std::size_t m = decimated.size();
+      if (m == 0) continue;
+      scratch.resize(m);
+      wide_scratch.resize(m);
+      std::span<float> out(scratch.data(), m);
+      demod.Process(decimated, out);
+      wide_demod.Process(decimated, std::span<float>(wide_scratch.data(), m));
       const std::int64_t from = head;
-      for (std::size_t k = 0; k < n; ++k) {
+      for (std::size_t k = 0; k < m; ++k) {
         ring[std::size_t(from + std::int64_t(k)) & ring_mask] = out[k];
         wide_ring[std::size_t(from + std::int64_t(k)) & ring_mask] = wide_scratch[k];
       }
-      head += std::int64_t(n);
+      head += std::int64_t(m);
       for (const ToneBlock& block : tones.Process(out, from)) {
         tone_covered = block.first_sample + block.length;
         OnToneBlock(block);
       }
       Advance(false);
-      in = in.subspan(n);
     }
   }
 
@@ -318,21 +324,8 @@ struct Decoder::Impl {
       }
       window += At(n + width) - At(n);
     }
-    // The edge from the pulse's centre of mass, with the level around it
-    // taken away: unbiased wherever the edge falls between two samples, which
-    // the period fit over many lines needs.
-    const double exact = line * kPhasingPulseShare;
-    const std::int64_t a = std::max(Oldest(), best_at - width / 2), b = best_at + width + width / 2;
-    double mass = 0, moment = 0;
-    for (std::int64_t n = a; n < b; ++n) {
-      const double w = fold.polarity * (At(n) - fold.base_hz);
-      mass += w;
-      moment += w * double(n - a);
-    }
-    edge = mass > 0 ? double(a) + moment / mass - (exact - 1) / 2 : double(best_at);
-
     const double pulse = fold.polarity * best / width;
-    const double rest_from = edge + width + 0.02 * line, rest_to = edge + line - 0.02 * line;
+    const double rest_from = best_at + width + 0.02 * line, rest_to = best_at + line - 0.02 * line;
     std::vector<double> segments;
     for (int s = 0; s < kRestSegments; ++s) {
       const std::int64_t a = std::int64_t(rest_from + (rest_to - rest_from) * s / kRestSegments);
@@ -342,6 +335,36 @@ struct Decoder::Impl {
       segments.push_back(b > a ? sum / double(b - a) : 0);
     }
     const double level = Median(segments);
+    // The edges to a fraction of a sample: across a step from the line's
+    // level to the pulse's, the sum of the normalised samples in a window
+    // says where the step lies.  Only the samples near the edges count, so
+    // noise on the flat parts does not move them; the period fit over the
+    // phasing lines needs that precision (half a ppm is a pixel over a
+    // chart of 1100 lines).
+    const double exact = line * kPhasingPulseShare;
+    double top = 0;
+    for (std::int64_t n = best_at + width / 4; n < best_at + 3 * width / 4; ++n) top += At(n);
+    top /= std::max(1, 3 * width / 4 - width / 4);
+    edge = double(best_at);
+    if (std::abs(top - level) > kMinPulseContrastHz / 2) {
+      const int reach = std::max(3, int(std::lround(1.5 * rate / kNarrowCutoffHz)));
+      double leading = double(best_at), trailing = double(best_at) + exact;
+      // The first pass finds the edge, the second measures it centred.
+      for (int reach_now : {reach, reach}) {
+        auto step_sum = [&, reach = reach_now](double centre) {
+          const std::int64_t from = std::int64_t(std::lround(centre)) - reach;
+          double sum = 0;
+          for (std::int64_t n = from; n < from + 2 * reach; ++n) sum += std::clamp((At(n) - level) / (top - level), 0.0, 1.0);
+          return std::pair(double(from), sum);
+        };
+        const auto [lf, ls] = step_sum(leading);
+        const auto [tf, ts] = step_sum(trailing);
+        leading = lf + 2 * reach_now - ls;
+        trailing = tf + ts;
+      }
+      edge = (leading + trailing) / 2 - exact / 2;
+    }
+
     double spread = 0;
     for (double s : segments) spread = std::max(spread, std::abs(s - level));
     const bool liked = fold.polarity * (pulse - level) > kMinPulseContrastHz && spread < kMaxRestSpreadHz &&
@@ -446,7 +469,8 @@ struct Decoder::Impl {
     info.phased = phased;
     info.ppm = (line / (rate * 60.0 / info.lpm) - 1) * 1e6;
     picture_from = std::max(from, double(Oldest()));
-    info.first_sample = std::max<std::int64_t>(0, std::int64_t(std::lround(picture_from)) - demod.Delay());
+    info.first_sample =
+        std::max<std::int64_t>(0, (std::int64_t(std::lround(picture_from)) - demod.Delay()) * decimator.Factor());
     rows = 0;
     row.assign(std::size_t(info.width), 0);
     auto grey_levels = [](const std::vector<double>& hz) { return hz.empty() ? 0 : Median(hz) / (2 * kDeviationHz) * 255; };

@@ -1,5 +1,6 @@
 #include "fax/demodulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -13,8 +14,8 @@ namespace {
 // its cutoff; it keeps the filter short enough for fast decoding.
 constexpr double kTransitionHz = 500;
 
-std::vector<float> LowPass(double rate, double cutoff) {
-  const int n = int(std::ceil(3.3 * rate / kTransitionHz)) | 1;  // Hamming window: 3.3 / transition
+std::vector<float> LowPass(double rate, double cutoff, double transition = kTransitionHz) {
+  const int n = int(std::ceil(3.3 * rate / transition)) | 1;  // Hamming window: 3.3 / transition
   std::vector<float> taps(static_cast<std::size_t>(n));
   const double fc = cutoff / rate;
   double sum = 0;
@@ -66,6 +67,42 @@ void FmDemodulator::Process(std::span<const float> in, std::span<float> out) {
     const std::complex<float> turn = z * std::conj(previous_);
     previous_ = z;
     out[k] = turn == std::complex<float>(0, 0) ? 0.0f : std::atan2(turn.imag(), turn.real()) * to_hz;
+  }
+}
+
+namespace {
+
+constexpr double kDecimatedMinRate = 8000;
+constexpr double kKeptBandHz = 3200;
+
+}  // namespace
+
+Decimator::Decimator(double sample_rate)
+    : rate_(sample_rate), factor_(std::max(1, int(sample_rate / kDecimatedMinRate))) {
+  if (factor_ > 1) {
+    // Whatever would fold back into the kept band is stopped.
+    const double out = sample_rate / factor_;
+    taps_ = LowPass(sample_rate, (kKeptBandHz + out - kKeptBandHz) / 2, out - 2 * kKeptBandHz + 600);
+    history_.assign(2 * taps_.size(), 0.0f);
+  }
+}
+
+void Decimator::Process(std::span<const float> in, std::vector<float>& out) {
+  if (factor_ == 1) {
+    out.insert(out.end(), in.begin(), in.end());
+    return;
+  }
+  const std::size_t n = taps_.size();
+  for (float x : in) {
+    history_[pos_] = history_[pos_ + n] = x;
+    pos_ = pos_ + 1 == n ? 0 : pos_ + 1;
+    if (++phase_ < factor_) continue;
+    phase_ = 0;
+    const float* w = &history_[pos_];
+    float sum = 0;
+#pragma omp simd reduction(+ : sum)
+    for (std::size_t i = 0; i < n; ++i) sum += taps_[i] * w[i];
+    out.push_back(sum);
   }
 }
 

@@ -31,4 +31,23 @@ class FmDemodulator {
   int since_normalise_ = 0;
 };
 
+// Takes a high sample rate down by a whole factor to 8 kHz or more, the
+// radiofax band (up to 3.2 kHz with sidebands) low-pass filtered first, so
+// that the decoder's cost stays that of a low rate.
+class Decimator {
+ public:
+  explicit Decimator(double sample_rate);
+  int Factor() const { return factor_; }
+  double OutputRate() const { return rate_ / factor_; }
+  // Appends the output samples to `out`.
+  void Process(std::span<const float> in, std::vector<float>& out);
+
+ private:
+  double rate_;
+  int factor_;
+  std::vector<float> taps_, history_;
+  std::size_t pos_ = 0;
+  int phase_ = 0;
+};
+
 }  // namespace talvo::fax

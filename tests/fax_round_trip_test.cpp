@@ -79,7 +79,7 @@ TEST_P(RoundTrip, ChartComesBackAsSent) {
   EXPECT_LE(std::abs(bottom), 2.0);
   EXPECT_LE(std::abs(bottom - top), 1.0);
   // The clock error the phasing showed.
-  EXPECT_NEAR(got.info.ppm, c.ppm, 20);
+  EXPECT_NEAR(got.info.ppm, c.ppm, 2);
   std::printf("%s: correlation %.4f, rows %d (shift %d), columns %.2f .. %.2f, ppm %.1f\n", c.name, correlation,
               got.picture.height, row_shift, top, bottom, got.info.ppm);
 }
