@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data_lookup.h"
+#include "data/data_lookup.h"
 #include "app/startup.h"
 #include "build_config.h"
 #include "onair/board.h"

@@ -1,7 +1,7 @@
 // Where the program finds its data file: the current directory first, then
 // the user's data folder, then the data directory installed beside its bin/
 // folder; with none, the error names every place.
-#include "app/data_lookup.h"
+#include "data/data_lookup.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -24,6 +24,8 @@
 #include "data/user_data.h"
 #include "tools/talvo-dat/build_command.h"
 #include "tools/talvo-dat/edit_command.h"
+#include "tools/talvo-dat/export_command.h"
+#include "data/data_lookup.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ enum Status { kFine = 0, kRuleBroken = 1, kUsageOrIo = 2 };
 constexpr const char* kUsage =
     "Usage: talvo-dat build [SOURCE [DAT ADR]]\n"
     "       talvo-dat edit\n"
+    "       talvo-dat export csv|json|weatherfax-xml|sdrpp|kiwisdr [OUT] [--data DAT]\n"
     "       talvo-dat pack [--force] [--quiet] [--sizes=LINES,STATIONS] PLAIN OUT\n"
     "       talvo-dat unpack DAT OUT\n"
     "       talvo-dat check [--sizes=LINES,STATIONS] FILE\n"
@@ -348,6 +351,39 @@ int Build(const Arguments& a) {
   return status;
 }
 
+// The data file talvo would read, unless --data names one; the format to OUT
+// or standard output.
+int Export(const Arguments& a) {
+  if (a.files.empty() || a.files.size() > 2)
+    return Usage("export: expects a format (csv, json, weatherfax-xml, sdrpp, kiwisdr) and at most an output file");
+  const talvo::Exporter exporter = talvo::ExporterNamed(a.files[0]);
+  if (exporter == nullptr)
+    return Usage("export: unknown format " + a.files[0] + " (csv, json, weatherfax-xml, sdrpp, kiwisdr)");
+  std::string dat = a.dataFile;
+  if (dat.empty()) {
+    const talvo::DataFileChoice choice =
+        talvo::ChooseDataFile(talvo::InstalledDataDirectory(ExecutablePath()), talvo::UserDataDirectory());
+    if (!choice.notFound.empty()) {
+      std::cerr << "talvo-dat: TALVO.DAT: not in the current directory nor in " << choice.notFound << "\n";
+      return kRuleBroken;
+    }
+    dat = choice.path;
+  }
+  std::string error;
+  const std::optional<talvo::ExportData> data = talvo::LoadExportData(dat, error);
+  if (!data) {
+    std::cerr << "talvo-dat: " << error << "\n";
+    return kRuleBroken;
+  }
+  const std::string text = exporter(*data);
+  if (a.files.size() == 1) {
+    std::cout << text;
+    std::cout.flush();
+    return std::cout ? kFine : kUsageOrIo;
+  }
+  return WriteFile(a.files[1], text) ? kFine : kUsageOrIo;
+}
+
 int Edit(const Arguments&) {
   return talvo::EditUserSource(talvo::ShippedStationSource(ExecutablePath()), std::cout, std::cerr);
 }
@@ -374,6 +410,7 @@ int main(int argc, char** argv) {
   static const Command commands[] = {
       {"build", talvo::kBuildHelp, 3, Build},
       {"edit", talvo::kEditHelp, 0, Edit},
+      {"export", talvo::kExportHelp, 1, Export},
       {"pack", kPackHelp, 2, Pack},
       {"unpack", kUnpackHelp, 2, Unpack},
       {"check", kCheckHelp, 1, Check},
@@ -389,6 +426,7 @@ int main(int argc, char** argv) {
     if (a.badSizes) return Usage(command + ": --sizes takes two counts, e.g. --sizes=253,86");
     if (a.addresses && command != "build") return AddressCommand(command, a);
     if (command == "build" && (a.files.size() == 0 || a.files.size() == 1)) return c.run(a);
+    if (command == "export") return c.run(a);
     if (a.files.size() != c.files)
       return Usage(command + ": expects " + std::to_string(c.files) + (c.files == 1 ? " file" : " files"));
     return c.run(a);

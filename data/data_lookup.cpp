@@ -1,4 +1,4 @@
-#include "app/data_lookup.h"
+#include "data/data_lookup.h"
 
 #include <filesystem>
 #include <system_error>

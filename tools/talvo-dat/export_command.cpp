@@ -1,0 +1,356 @@
+#include "tools/talvo-dat/export_command.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "data/data_file.h"
+#include "data/station_data.h"
+#include "data/tables.h"
+#include "schedule/schedule.h"
+#include "ui/cp437.h"
+
+namespace talvo {
+
+namespace {
+
+struct LoadFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The data layer's files straight from disk; a fault ends the load, not the run.
+class DiskFiles final : public DataFiles {
+ public:
+  std::optional<std::string> Load(const std::string& name, std::string* error) override {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+      if (error) *error = std::strerror(errno);
+      return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  [[noreturn]] void Fail(const std::string& message) override { throw LoadFailed(message); }
+};
+
+std::string Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// Texts as the formats want them, UTF-8; the data file holds code page 437.
+std::string Text(std::string_view stored) { return cp437::ToUtf8(stored); }
+
+constexpr std::array<const char*, kProducts> kProductKeys = {"sfc_anal", "sfc_prog",  "500_anal", "500_prog",
+                                                             "sea_state", "sat_pict", "trop_wng"};
+constexpr std::array<const char*, kProducts> kProductNames = {
+    "Surface analysis",  "Surface prognosis",   "500 hPa analysis", "500 hPa prognosis",
+    "Sea state prognosis", "Satellite picture", "Tropical warning"};
+
+// A radiofax signal in SSB: the passband a receiver opens for it.
+constexpr int kBandwidthHertz = 3000;
+
+std::string Kilohertz(int64_t hertz) { return HertzToKiloHertz(hertz); }
+
+const char* SidebandName(Sideband s) { return s == Sideband::kLsb ? "LSB" : "USB"; }
+const char* ReferenceName(Reference r) { return r == Reference::kDial ? "dial" : "carrier"; }
+const char* StatusName(FrequencyStatus s) { return s == FrequencyStatus::kEnded ? "ended" : "on"; }
+bool OnAir(const ExportRow& row) { return row.facts.status == FrequencyStatus::kOn; }
+
+// ---- CSV (RFC 4180: CR LF, a field with a comma, quote or line end in quotes)
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+// ---- JSON
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string JsonNumberOrNull(const std::string& digits) {
+  return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })
+             ? std::to_string(std::stoi(digits))
+             : "null";
+}
+
+// ---- XML
+
+std::string XmlAttribute(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// A minute of the day as HHMM.
+std::string Hhmm(int minute) {
+  const auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+  return two(minute / 60 % 24) + two(minute % 60);
+}
+
+std::vector<std::string> Times(const std::string& field) {
+  std::vector<std::string> times;
+  for (int minute : schedule::ParseScheduleField(field).minutes) times.push_back(Hhmm(minute));
+  return times;
+}
+
+}  // namespace
+
+std::optional<ExportData> LoadExportData(const std::string& dataFile, std::string& error) {
+  DiskFiles files;
+  StationData d(files, TableSizes{});
+  d.DataFilePath = dataFile;
+  try {
+    d.ScrambleKey = FormScrambleKey();
+    ReadTableSizes(d);
+    CreateTables(d);
+    LoadTables(d);
+    d.textFile.Close();
+  } catch (const LoadFailed& e) {
+    error = e.what();
+    return std::nullopt;
+  }
+  const std::vector<std::string> lines(d.StationTable.begin() + 1, d.StationTable.end() - 1);
+  const FrequencyFactsLoad facts = LoadFrequencyFacts(dataFile, lines);
+  if (!facts.error.empty()) {
+    error = facts.error;
+    return std::nullopt;
+  }
+
+  ExportData data;
+  for (int k = 1; k <= d.DetailCount; ++k) {
+    const auto& detail = d.DetailTable[std::size_t(k)];
+    ExportStation s{Text(detail[1]), Trimmed(detail[10]), Text(detail[9]), {}, {}};
+    if (std::string_view("#*&!%").find(detail[2]) != std::string_view::npos && detail[2].size() == 1)
+      s.marker = detail[2];
+    else
+      for (int j = 0; j < kProducts; ++j) s.schedules[std::size_t(j)] = detail[std::size_t(j + 2)];
+    data.stations.push_back(std::move(s));
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    // The longest station name a line begins with owns it.
+    int owner = -1;
+    std::size_t longest = 0;
+    for (int k = 1; k <= d.DetailCount; ++k) {
+      const std::string& name = d.DetailTable[std::size_t(k)][1];
+      if (!name.empty() && OwnsStationLine(name, line) && name.size() >= longest) owner = k - 1, longest = name.size();
+    }
+    if (owner < 0) continue;
+    ExportRow row;
+    row.station = owner;
+    row.callsign = Trimmed(Field(line, StationColumns::kQraStart, StationColumns::kQraLength));
+    row.txTime = Trimmed(Field(line, StationColumns::kTxTimeStart, StationColumns::kTxTimeLength));
+    row.power = Trimmed(Field(line, StationColumns::kPwStart, StationColumns::kPwLength));
+    row.rpmIoc = Trimmed(Field(line, StationColumns::kRpmStart, int(line.size())));
+    row.facts = facts.rows[i];
+    row.publishedHertz = PublishedHertz(row.facts);
+    row.dialHertz = DialHertz(row.facts);
+    data.rows.push_back(std::move(row));
+  }
+  return data;
+}
+
+std::string ExportCsv(const ExportData& data) {
+  std::string out =
+      "station,itu,callsign,published_khz,sideband,reference,dial_khz,tx_time,power_kw,rpm_ioc,status,status_date,"
+      "as_of,source";
+  for (const char* key : kProductKeys) out += std::string(",") + key;
+  out += "\r\n";
+  for (const ExportRow& r : data.rows) {
+    const ExportStation& s = data.stations[std::size_t(r.station)];
+    const std::vector<std::string> fields = {
+        s.name, s.itu, r.callsign, Kilohertz(r.publishedHertz), SidebandName(r.facts.sideband),
+        ReferenceName(r.facts.reference), Kilohertz(r.dialHertz), r.txTime, r.power == "-" ? "" : r.power, r.rpmIoc,
+        StatusName(r.facts.status), r.facts.statusDate, r.facts.asOf, r.facts.source};
+    std::string line;
+    for (const std::string& f : fields) line += (line.empty() ? "" : ",") + CsvField(f);
+    for (const std::string& schedule : s.schedules) {
+      std::string times;
+      for (const std::string& t : Times(schedule)) times += (times.empty() ? "" : " ") + t;
+      line += "," + CsvField(times);
+    }
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+std::string ExportJson(const ExportData& data) {
+  std::string out = "[\n";
+  for (std::size_t i = 0; i < data.rows.size(); ++i) {
+    const ExportRow& r = data.rows[i];
+    const ExportStation& s = data.stations[std::size_t(r.station)];
+    out += "  {\"station\": " + JsonString(s.name) + ", \"itu\": " + JsonString(s.itu) +
+           ", \"callsign\": " + JsonString(r.callsign) + ", \"published_khz\": " + Kilohertz(r.publishedHertz) +
+           ", \"sideband\": \"" + SidebandName(r.facts.sideband) + "\", \"reference\": \"" +
+           ReferenceName(r.facts.reference) + "\", \"dial_khz\": " + Kilohertz(r.dialHertz) +
+           ", \"tx_time\": " + JsonString(r.txTime) + ", \"power_kw\": " + JsonNumberOrNull(r.power) +
+           ", \"rpm_ioc\": " + JsonString(r.rpmIoc) + ", \"status\": \"" + StatusName(r.facts.status) +
+           "\", \"status_date\": " + (r.facts.statusDate == kUnknownDate ? "null" : JsonString(r.facts.statusDate)) +
+           ", \"as_of\": " + (r.facts.asOf == kUnknownDate ? "null" : JsonString(r.facts.asOf)) +
+           ", \"source\": " + JsonString(r.facts.source) + ", \"products\": {";
+    for (int j = 0; j < kProducts; ++j) {
+      out += std::string(j ? ", " : "") + "\"" + kProductKeys[std::size_t(j)] + "\": [";
+      const std::vector<std::string> times = Times(s.schedules[std::size_t(j)]);
+      for (std::size_t t = 0; t < times.size(); ++t) out += (t ? ", \"" : "\"") + times[t] + "\"";
+      out += "]";
+    }
+    out += std::string("}}") + (i + 1 < data.rows.size() ? "," : "") + "\n";
+  }
+  return out + "]\n";
+}
+
+// The plug-in lists a station's frequencies by the hours they send: one
+// Frequency element per TX-time, holding the products sent in its hours, each
+// running until the station's next product, 20 minutes at most.
+std::string ExportWeatherFaxXml(const ExportData& data) {
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OCPNWeatherFaxSchedules>\n";
+  for (std::size_t k = 0; k < data.stations.size(); ++k) {
+    const ExportStation& s = data.stations[k];
+    std::vector<std::pair<int, int>> starts;  // minute of day, product
+    for (int j = 0; j < kProducts; ++j)
+      for (int minute : schedule::ParseScheduleField(s.schedules[std::size_t(j)]).minutes) starts.push_back({minute, j});
+    std::sort(starts.begin(), starts.end());
+    std::set<int> minutes;
+    for (const auto& [minute, product] : starts) minutes.insert(minute);
+    const auto duration = [&](int minute) {
+      const auto next = minutes.upper_bound(minute);
+      const int gap = next == minutes.end() ? *minutes.begin() + schedule::kMinutesPerDay - minute : *next - minute;
+      return std::clamp(gap, 1, int(schedule::kLongestProduct.count()));
+    };
+
+    std::map<std::string, std::vector<const ExportRow*>> byWindow;
+    std::vector<std::string> windows;  // in the order of the first frequency of each
+    for (const ExportRow& r : data.rows) {
+      if (r.station != int(k) || !OnAir(r)) continue;
+      if (!byWindow.count(r.txTime)) windows.push_back(r.txTime);
+      byWindow[r.txTime].push_back(&r);
+    }
+    std::string body;
+    for (const std::string& window : windows) {
+      const schedule::TxWindow tx = schedule::ParseTxTime(window);
+      std::string maps;
+      for (const auto& [minute, product] : starts) {
+        if (!schedule::Sends(tx, minute)) continue;
+        maps += "      <Map Time=\"" + Hhmm(minute) + "\" Contents=\"" + kProductNames[std::size_t(product)] +
+                "\" Duration=\"" + std::to_string(duration(minute)) + "\"/>\n";
+      }
+      if (maps.empty()) continue;
+      // The plug-in's frequencies are the assigned ones its schedules list.
+      std::string khz;
+      for (const ExportRow* r : byWindow[window]) {
+        const int64_t assigned = r->facts.reference == Reference::kDial
+                                     ? r->dialHertz + (r->facts.sideband == Sideband::kLsb ? -1900 : 1900)
+                                     : r->publishedHertz;
+        khz += (khz.empty() ? "" : ",") + Kilohertz(assigned);
+      }
+      body += "    <Frequency khz=\"" + khz + "\">\n" + maps + "    </Frequency>\n";
+    }
+    if (!body.empty()) out += "  <Station Name=\"" + XmlAttribute(s.name) + "\">\n" + body + "  </Station>\n";
+  }
+  return out + "</OCPNWeatherFaxSchedules>\n";
+}
+
+namespace {
+
+// "Cape Naval ZSJ 4014.0": a bookmark or label name; a second one alike gets " (2)".
+std::vector<std::string> UniqueNames(const ExportData& data, const std::vector<const ExportRow*>& rows) {
+  std::vector<std::string> names;
+  std::set<std::string> taken;
+  for (const ExportRow* r : rows) {
+    const std::string base = data.stations[std::size_t(r->station)].name + (r->callsign == "-" ? "" : " " + r->callsign) +
+                             " " + Kilohertz(r->publishedHertz);
+    std::string name = base;
+    for (int n = 2; !taken.insert(name).second; ++n) name = base + " (" + std::to_string(n) + ")";
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<const ExportRow*> OnAirByDial(const ExportData& data) {
+  std::vector<const ExportRow*> rows;
+  for (const ExportRow& r : data.rows)
+    if (OnAir(r)) rows.push_back(&r);
+  std::stable_sort(rows.begin(), rows.end(), [](const ExportRow* a, const ExportRow* b) { return a->dialHertz < b->dialHertz; });
+  return rows;
+}
+
+}  // namespace
+
+// SDR++'s frequency manager keeps its lists in one JSON file; this is such a
+// file with a single list.
+std::string ExportSdrpp(const ExportData& data) {
+  constexpr const char* kList = "TALVO radiofax";
+  const std::vector<const ExportRow*> rows = OnAirByDial(data);
+  const std::vector<std::string> names = UniqueNames(data, rows);
+  std::string out = std::string("{\n  \"bookmarkDisplayMode\": 1,\n  \"lists\": {\n    \"") + kList +
+                    "\": {\n      \"bookmarks\": {\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    // The radio module's modes: 4 is USB, 6 LSB.
+    const int mode = rows[i]->facts.sideband == Sideband::kLsb ? 6 : 4;
+    out += "        " + JsonString(names[i]) + ": {\"bandwidth\": " + std::to_string(kBandwidthHertz) +
+           ", \"frequency\": " + std::to_string(rows[i]->dialHertz) + ", \"mode\": " + std::to_string(mode) + "}" +
+           (i + 1 < rows.size() ? "," : "") + "\n";
+  }
+  return out + "      },\n      \"showOnWaterfall\": true\n    }\n  },\n  \"selectedList\": \"" + kList + "\"\n}\n";
+}
+
+// KiwiSDR's dx label list: the dial frequency in kHz, the mode, the label and
+// its note (here the callsign), then the label's options.
+std::string ExportKiwi(const ExportData& data) {
+  const std::vector<const ExportRow*> rows = OnAirByDial(data);
+  std::string out = "{\"dx\":[\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ExportRow& r = *rows[i];
+    std::string khz = Kilohertz(r.dialHertz);
+    if (khz.size() - khz.find('.') < 3) khz += '0';  // two decimals at least, as the labels are written
+    out += "[" + khz + ", \"" + SidebandName(r.facts.sideband) + "\", " +
+           JsonString(data.stations[std::size_t(r.station)].name) + ", " + JsonString(r.callsign == "-" ? "" : r.callsign) +
+           ", {\"T0\":1}]" + (i + 1 < rows.size() ? "," : "") + "\n";
+  }
+  return out + "]}\n";
+}
+
+Exporter ExporterNamed(const std::string& format) {
+  if (format == "csv") return ExportCsv;
+  if (format == "json") return ExportJson;
+  if (format == "weatherfax-xml") return ExportWeatherFaxXml;
+  if (format == "sdrpp") return ExportSdrpp;
+  if (format == "kiwisdr") return ExportKiwi;
+  return nullptr;
+}
+
+}  // namespace talvo
