@@ -349,12 +349,15 @@ struct Decoder::Impl {
     if (std::abs(top - level) > kMinPulseContrastHz / 2) {
       const int reach = std::max(3, int(std::lround(1.5 * rate / kNarrowCutoffHz)));
       double leading = double(best_at), trailing = double(best_at) + exact;
-      // The first pass finds the edge, the second measures it centred.
-      for (int reach_now : {reach, reach}) {
+      // A wide window finds each edge; narrower ones centred on it then
+      // gather less of the noise around it.
+      const int narrow = std::max(3, reach / 3);
+      const int reaches[] = {reach, narrow, narrow, narrow, narrow};
+      for (int reach_now : reaches) {
         auto step_sum = [&, reach = reach_now](double centre) {
           const std::int64_t from = std::int64_t(std::lround(centre)) - reach;
           double sum = 0;
-          for (std::int64_t n = from; n < from + 2 * reach; ++n) sum += std::clamp((At(n) - level) / (top - level), 0.0, 1.0);
+          for (std::int64_t n = from; n < from + 2 * reach; ++n) sum += std::clamp((At(n) - level) / (top - level), -1.0, 2.0);
           return std::pair(double(from), sum);
         };
         const auto [lf, ls] = step_sum(leading);
