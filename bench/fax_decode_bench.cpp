@@ -42,8 +42,10 @@ class Rows : public DecoderListener {
   bool keep = true;
   GreyPicture picture;
   int images = 0;
+  double ppm = 0;
   void ImageStarted(const ImageInfo& info) override {
     ++images;
+    ppm = info.ppm;
     picture = {info.width, 0, {}};
   }
   void RowDecoded(std::span<const std::uint8_t> row) override {
@@ -158,6 +160,8 @@ int main() {
     PrintFigure("    decoding time", seconds, "s (goal for ten minutes: <= 3 s)", 2);
     PrintFigure("    speed", audio_seconds / seconds, "x real time (goal >= 200)", 0);
     PrintFigure("    correlation with the chart sent", Correlation(rows.picture, chart), "", 4);
+    // Each ppm off is two pixels of slant over the chart's 1120 lines.
+    PrintFigure("    clock error found less the one sent", rows.ppm - c.ppm, "ppm", 2);
   }
   PrintHeading("fax decoder: peak memory, signal made and decoded as it goes, rows not kept");
   const long short_peak = StreamingPeakKb(chart, 1), long_peak = StreamingPeakKb(chart, 19.9);
