@@ -453,12 +453,17 @@ struct Decoder::Impl {
     };
     fit = fit_of(-1);
     if (!fixed && fit.n >= 4) line = std::clamp(fit.Slope(), nominal * (1 - kMaxPpm * 1e-6), nominal * (1 + kMaxPpm * 1e-6));
-    if (fit.n < 4) return;
-    std::vector<double> residuals;
-    for (const auto& [k, e] : edges) residuals.push_back(std::abs(e - fit.At(k, line)));
-    const double limit = std::max(0.5, 3 * Median(residuals));
-    fit = fit_of(limit);
-    if (!fixed && fit.n >= 4) line = std::clamp(fit.Slope(), nominal * (1 - kMaxPpm * 1e-6), nominal * (1 + kMaxPpm * 1e-6));
+    // Twice: a far-off edge tilts the first fit.  Only gross misses go; a
+    // tighter limit would cut the noise's own tails and bias the period.
+    for (int round = 0; round < 2 && fit.n >= 4; ++round) {
+      std::vector<double> residuals;
+      for (const auto& [k, e] : edges) residuals.push_back(std::abs(e - fit.At(k, line)));
+      const double limit = std::max(2.0, 5 * Median(residuals));
+      const LineFit kept = fit_of(limit);
+      if (kept.n < 4) break;
+      fit = kept;
+      if (!fixed) line = std::clamp(fit.Slope(), nominal * (1 - kMaxPpm * 1e-6), nominal * (1 + kMaxPpm * 1e-6));
+    }
   }
 
   double PhasedStart(int k) const { return fit.At(k, line); }
