@@ -25,7 +25,7 @@ struct Case {
 
 const Case kCases[] = {
     {"Clean", 0, 0, 0, 0.99},
-    // 0.965 to 0.973 over noise draws: the clock error found within about a
+    // 0.969 to 0.973 over noise draws: the clock error found within about a
     // ppm leaves up to half a pixel of slant here, and the thin lines feel it.
     {"Noise10dB", 10, 0, 0, 0.96},
     {"Noise3dB", 3, 0, 0, 0.90},
