@@ -135,7 +135,8 @@ class Board {
     return f.sideband == Sideband::kUsb ? "USB" : "LSB";
   }
 
-  CaptureJob JobFor(const Mark& m) const {
+  // Started late (the alarm set while the broadcast was on), it runs for what is left.
+  CaptureJob JobFor(const Mark& m, std::chrono::sys_seconds now) const {
     const Broadcast& b = m.broadcast;
     const schedule::Station& station = StationOf(b);
     const schedule::Frequency& f = station.frequencies[std::size_t(m.frequency)];
@@ -149,7 +150,7 @@ class Board {
              {"TALVO_SIDEBAND", ModeOf(f)},
              {"TALVO_START", schedule::IsoText(b.start)},
              {"TALVO_END", schedule::IsoText(b.end)},
-             {"TALVO_SECONDS", std::to_string(std::chrono::seconds(b.end - b.start).count())},
+             {"TALVO_SECONDS", std::to_string((b.end - std::max<std::chrono::sys_seconds>(b.start, now)).count())},
              {"TALVO_OUT", out}},
             out + ".log"};
   }
@@ -166,7 +167,7 @@ class Board {
       }
       if (services_.capture && !m.started && now >= b.start && now < b.end) {
         m.started = true;
-        if (!services_.capture->Start(JobFor(m), message_)) m.done = true;
+        if (!services_.capture->Start(JobFor(m, now), message_)) m.done = true;
       }
       if (now >= b.end) {
         if (m.started && services_.capture && services_.capture->Label() == Label(b)) services_.capture->Stop(message_);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +60,7 @@ bool CaptureRunner::Start(const CaptureJob& job, std::string& message) {
     message = "capture of " + job.label + " not started: cannot open " + job.logFile + ": " + std::strerror(errno);
     return false;
   }
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     close(log);
@@ -67,6 +69,9 @@ bool CaptureRunner::Start(const CaptureJob& job, std::string& message) {
   }
   if (pid == 0) {
     setpgid(0, 0);  // its own group, so that ending it ends what it started
+    // Should talvo be ended by a signal, the capture is not left running.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
