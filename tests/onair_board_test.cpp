@@ -207,6 +207,32 @@ TEST(Board, CaptureRunsFromTheStartToTheEndWithTheBroadcastInItsEnvironment) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Board, AnAlarmSetWhileTheBroadcastIsOnCapturesTheTimeLeft) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("talvo-late-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string seconds = (dir / "seconds").string();
+  CaptureRunner capture("echo \"$TALVO_SECONDS\" > '" + seconds + "'; exec sleep 600");
+  BoardRun run(testing::Utc(2026, 12, 21, 23, 55, 0));
+  run.services.capture = &capture;
+  run.onClock = [&](std::chrono::sys_seconds) {
+    std::error_code missing;
+    if (capture.Running())
+      for (int i = 0; i < 200 && (!std::filesystem::exists(seconds) || std::filesystem::file_size(seconds, missing) == 0);
+           ++i)
+        std::this_thread::sleep_for(10ms);
+  };
+  run.console().TypeAt(1, "a");  // SAT PICT 23:50-00:00, on for five minutes
+  run.console().TypeAt(61, "q");  // after the board's reading at 23:56
+  run.Run();
+  std::ifstream in(seconds);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "299");  // from 23:55:01, when the board read the key, to 00:00
+  EXPECT_FALSE(capture.Running());
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove("20261221T2350Z_AAA_4000.0_SAT-PICT.log");
+}
+
 TEST(Capture, ACommandThatIgnoresSigtermIsKilledAfterTheGraceTime) {
   CaptureRunner capture("trap '' TERM; echo started; exec sleep 600", 200ms);
   std::string message;
