@@ -155,7 +155,10 @@ TEST(Board, CaptureRunsFromTheStartToTheEndWithTheBroadcastInItsEnvironment) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("talvo-capture-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string env = (dir / "env.txt").string();
-  CaptureRunner capture("cd '" + dir.string() + "' && env | grep ^TALVO_ | sort > env.tmp && mv env.tmp env.txt && exec sleep 600");
+  // The variables the board sets (make test sets others of its own).
+  CaptureRunner capture("cd '" + dir.string() +
+                        "' && env | grep -E '^TALVO_(CALLSIGN|DIAL_KHZ|END|KHZ|OUT|PRODUCT|SECONDS|SIDEBAND|START|STATION)='"
+                        " | sort > env.tmp && mv env.tmp env.txt && exec sleep 600");
   BoardRun run(kStart, WithDelta());
   run.services.capture = &capture;
   // What the board left running after each reading of the clock.
