@@ -81,12 +81,17 @@ class Board {
                      {53, "alarm", kText},
                      {60, "Q Esc", kKey},
                      {66, "leave", kText}});
-    for (;;) {
+    for (bool first = true;; first = false) {
       const auto now = services_.clock();
       const Instant minute = std::chrono::floor<std::chrono::minutes>(now);
       if (minute != shown_) Refresh(minute);
       RunMarks(now);
       Draw();
+      if (first && services_.radioStatus) {
+        p_.console.Sleep(std::chrono::nanoseconds(0));  // the board shows while the daemon is asked
+        radio_ = services_.radioStatus();
+        Draw();
+      }
       // Until the next minute, when the board changes by itself, or a key.
       const auto toNext = std::chrono::ceil<std::chrono::seconds>(minute + std::chrono::minutes(1) - now);
       p_.console.WaitOrKey(int(std::max<long>(toNext.count(), 1)));
@@ -321,7 +326,8 @@ int RunBoardFromEnvironment(Program& p, const schedule::Schedule& s, const NowOp
   const auto offset = options.at ? *options.at - clock() : std::chrono::seconds(0);
   services.clock = [clock, offset] { return clock() + offset; };
   services.tune = [&](int64_t hz, const std::string& mode) { return rig::Tune(*address, hz, mode); };
-  services.radio = address->Text() + ", Enter tunes";
+  services.radio = "asking rigctld at " + address->Text() + " ...";
+  services.radioStatus = [&] { return rig::Status(*address); };
   const char* command = std::getenv("TALVO_CAPTURE");
   std::unique_ptr<CaptureRunner> capture;
   if (command && *command) capture = std::make_unique<CaptureRunner>(command);

@@ -16,7 +16,9 @@ struct BoardServices {
   Clock clock;  // UTC; tests step it
   // Tunes the radio; the board shows what it says.
   std::function<rig::TuneResult(int64_t hz, const std::string& mode)> tune;
-  std::string radio;  // the radio connection's first status line
+  std::string radio;  // the radio line until radioStatus has answered
+  // Asks the radio connection how it is, once the board is first drawn.
+  std::function<std::string()> radioStatus;
   CaptureRunner* capture = nullptr;  // none: TALVO_CAPTURE is not set
 };
 

@@ -239,6 +239,16 @@ std::optional<std::string> Connection::Mode() {
   return (*lines)[0];
 }
 
+static std::string KhzOf(int64_t hz) { return std::to_string(hz / 1000) + "." + std::to_string(hz % 1000 / 100); }
+
+std::string Status(const Address& address, Limits limits) {
+  Connection rig(address, limits);
+  const auto hz = rig.Frequency();
+  const auto mode = hz ? rig.Mode() : std::nullopt;
+  if (!hz || !mode) return rig.Error();
+  return "rigctld at " + address.Text() + ": " + KhzOf(*hz) + " kHz " + *mode;
+}
+
 TuneResult Tune(const Address& address, int64_t hz, std::string_view mode, Limits limits) {
   Connection rig(address, limits);
   TuneResult result;
@@ -252,7 +262,7 @@ TuneResult Tune(const Address& address, int64_t hz, std::string_view mode, Limit
     result.message = rig.Error();
     return result;
   }
-  const std::string khz = std::to_string(*readHz / 1000) + "." + std::to_string(*readHz % 1000 / 100);
+  const std::string khz = KhzOf(*readHz);
   if (*readHz != hz || *readMode != mode) {
     result.message = "the rig at " + address.Text() + " reads back " + std::to_string(*readHz) + " Hz " + *readMode +
                      ", not " + std::to_string(hz) + " Hz " + std::string(mode);

@@ -69,6 +69,10 @@ struct TuneResult {
   std::string message;  // what was done and read back, or what failed
 };
 
+// What the rig is set to, for a status line: "rigctld at HOST:PORT: 7506.1
+// kHz USB", or what failed.
+std::string Status(const Address& address, Limits limits = {});
+
 // Connects, sets the dial frequency and the mode, reads both back and
 // compares them.
 TuneResult Tune(const Address& address, int64_t hz, std::string_view mode, Limits limits = {});

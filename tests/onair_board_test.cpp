@@ -112,17 +112,26 @@ TEST(Board, RefreshesAtTheMinuteSelectsAndTunes) {
 
 TEST(Board, NoDaemonLeavesTheMessageAndTheBoardGoesOn) {
   BoardRun run(kStart);
+  int asked = 0;
+  run.services.radioStatus = [&] {
+    ++asked;
+    return std::string("rigctld at test: 3998.1 kHz USB");
+  };
   run.services.tune = [](int64_t, const std::string&) {
     return rig::TuneResult{false, "no rigctld answers at 127.0.0.1:9 (Connection refused)"};
   };
   auto& c = run.console();
-  c.TypeAt(1, "\r");
-  c.TypeAt(2, MemoryConsole::Extended(ui::kKeyDown));
-  c.TypeAt(3, "q");
+  c.TypeAt(31, "\r");  // after the board's reading at 23:50, so that the first screen is recorded untouched
+  c.TypeAt(32, MemoryConsole::Extended(ui::kKeyDown));
+  c.TypeAt(33, "q");
   EXPECT_EQ(run.Run(), 0);
-  const Snapshot& s = run.At(kStart + 3s);
+  const Snapshot& s = run.At(kStart + 33s);
   EXPECT_NE(BoardRun::Row(s.screen, 21).find("Radio: no rigctld answers at 127.0.0.1:9"), std::string::npos) << s.screen;
   EXPECT_EQ(s.row6Attribute, ui::AttrByte(ui::Attr::Highlight));  // the key after it was taken
+  // Before Enter, the line said what the daemon answered at the start; asked once.
+  EXPECT_NE(BoardRun::Row(run.At(kStart).screen, 21).find("Radio: rigctld at test: 3998.1 kHz USB"), std::string::npos)
+      << run.At(kStart).screen;
+  EXPECT_EQ(asked, 1);
 }
 
 TEST(Board, AlarmRingsTheLeadTimeBeforeTheStart) {

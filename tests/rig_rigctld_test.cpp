@@ -41,6 +41,11 @@ TEST_F(Rigctld, TunesTheDialFrequencyAndSidebandAndReadsThemBack) {
   EXPECT_EQ(Rigctl("m").substr(0, 4), "LSB\n");
 }
 
+TEST_F(Rigctld, StatusSaysWhereTheRigIs) {
+  ASSERT_TRUE(Tune(Where(), 4608100, "USB").ok);
+  EXPECT_EQ(Status(Where()), "rigctld at " + Where().Text() + ": 4608.1 kHz USB");
+}
+
 TEST_F(Rigctld, OneConnectionCarriesEveryCommandAndReply) {
   Connection rig(Where(), {});
   EXPECT_TRUE(rig.SetFrequency(3620600));
@@ -58,6 +63,7 @@ TEST(RigctldAbsent, NoDaemonGivesAMessageAtOnce) {
   EXPECT_EQ(r.message, "no rigctld answers at 127.0.0.1:" + std::to_string(port) +
                            " (Connection refused); start it, e.g. rigctld -m MODEL -r PORT, or set TALVO_RIG=host:port");
   EXPECT_LT(Steady::now() - started, 1s);
+  EXPECT_EQ(Status({"127.0.0.1", std::to_string(port)}).rfind("no rigctld answers at 127.0.0.1:", 0), 0u);
 }
 
 TEST(RigctldAbsent, ASilentDaemonEndsWithinTheReplyLimit) {

@@ -88,6 +88,7 @@ JOB_CONTROL=1 start_board stop 80 25 2026-12-21T00:00Z
 # The clock: started at 10:29:57, the board turns to 10:30 by itself.
 check "board: drawn at 10:29" wait_for 100 pane_shows tune "UTC 2026-12-21T10:29Z"
 check "board: the frame and key line" pane_shows tune "Enter tune the radio"
+check "board: the radio line says where the rig is" wait_for 30 pane_shows tune "Radio: rigctld at 127.0.0.1:$port: "
 check "board: at the minute boundary, 10:30 without a key" wait_for 60 pane_shows tune "UTC 2026-12-21T10:30Z"
 check "board: Cape Naval's 10:30 SFC ANAL is next, 0 minutes to go" pane_shows tune "next 10:30   +0 Cape Naval"
 first=$(detail tune)
@@ -105,8 +106,9 @@ given_back tune 0 "q"
 
 # No daemon: a message at once, and the board goes on.
 check "no daemon: board" wait_for 100 pane_shows nodaemon "UTC 2026-12-21T06:00Z"
+check "no daemon: said at the start" wait_for 30 pane_shows nodaemon "Radio: no rigctld answers at 127.0.0.1:$no_port"
 type_keys nodaemon Enter
-check "no daemon: the message" wait_for 30 pane_shows nodaemon "Radio: no rigctld answers at 127.0.0.1:$no_port"
+check "no daemon: and after Enter" wait_for 30 pane_shows nodaemon "Radio: no rigctld answers at 127.0.0.1:$no_port"
 before=$(detail nodaemon)
 type_keys nodaemon Down
 check "no daemon: the board still takes keys" wait_for 30 eval '[ "$(detail nodaemon)" != "$before" ]'
