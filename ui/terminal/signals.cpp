@@ -1,6 +1,8 @@
 #include "ui/terminal/signals.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -38,6 +40,7 @@ struct ProcessTerminal {
   const char* printout = nullptr;  // the printout in hand, if any
   std::size_t printoutLength = 0;
   char printoutPath[4096] = {};
+  volatile pid_t child = 0;  // the command running in the program's stead
   struct sigaction previous[kHandledSignals.size()];
 };
 ProcessTerminal process;
@@ -111,14 +114,44 @@ void OnEndSignal(int sig) {
 
 void Install(int sig, void (*handler)(int), struct sigaction* previous);
 
+// Until the command has stopped or ended, two seconds at most: the Ctrl-Z
+// reached it too, and it may still be giving the terminal back.  SIGCHLD
+// tells of the stop; the child is only looked at, left to its waiter.
+void AwaitChildStop(pid_t child) {
+  sigset_t childSignal, previous;
+  sigemptyset(&childSignal);
+  sigaddset(&childSignal, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &childSignal, &previous);
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_sec += 2;
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_PID, id_t(child), &info, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == child) break;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long long left = (deadline.tv_sec - now.tv_sec) * 1000000000LL + (deadline.tv_nsec - now.tv_nsec);
+    if (left <= 0) break;
+    const timespec wait{time_t(left / 1000000000LL), long(left % 1000000000LL)};
+    sigtimedwait(&childSignal, nullptr, &wait);
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void ContinueChild() {
+  if (const pid_t child = process.child; child > 0) kill(child, SIGCONT);
+}
+
 void OnSuspend(int sig) {
   const int savedErrno = errno;
   const bool owned = process.owned;
+  if (const pid_t child = process.child; child > 0) AwaitChildStop(child);
   if (owned) GiveBack();
   SetDefault(sig);
   Unblock(sig);
   raise(sig);  // stops here until SIGCONT
   Install(sig, OnSuspend, nullptr);
+  ContinueChild();  // whatever stopped it after the continue reached it
   if (owned) TakeBack();
   Wake(kWakeRepaint);
   errno = savedErrno;
@@ -126,6 +159,7 @@ void OnSuspend(int sig) {
 
 void OnContinue(int) {
   const int savedErrno = errno;
+  ContinueChild();
   Wake(kWakeRepaint);
   errno = savedErrno;
 }
@@ -204,6 +238,8 @@ void TerminalSignals::SetPrintoutInHand(std::string_view bytes, std::string_view
     process.printoutPath[path.size()] = '\0';
   }
 }
+
+void TerminalSignals::SetCommandChild(pid_t child) { process.child = child; }
 
 void TerminalSignals::SetOwned(bool owned) { process.owned = owned; }
 

@@ -46,6 +46,12 @@ class TerminalSignals {
   // until this is called again.
   void SetPrintoutInHand(std::string_view bytes, std::string_view path);
 
+  // The command running in the program's stead (0: none).  Ctrl-Z stops
+  // the program only once the command has stopped too (two seconds at most),
+  // so that the shell, seeing the program stopped, continues both; whenever
+  // the program is continued, so is the command.
+  void SetCommandChild(pid_t child);
+
   // The handled signals stay blocked while one of these lives.
   class Blocked {
    public:
