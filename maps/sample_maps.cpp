@@ -6,6 +6,7 @@
 #include "screen/pieces.h"
 #include "ui/cp437.h"
 #include "ui/keyboard.h"
+#include "ui/line_breaks.h"
 #include "ui/poplist.h"
 #include "ui/text_output.h"
 #include "ui/video_detect.h"
@@ -55,6 +56,24 @@ int16_t MapsMenu(Program& p) {
   return choice;
 }
 
+// A viewer that could not be run says why, until a key is pressed.
+void ViewerFault(Program& p, const std::string& fault) {
+  constexpr int16_t kTextWidth = 55;
+  const std::vector<std::string> lines = ui::WrapAtBlanks(cp437::FromUtf8(fault), kTextWidth);
+  const int16_t height = int16_t(lines.size() + 5);
+  const int16_t top = int16_t(12 - height / 2);
+  OpenWindow(p, WindowSpec{.row = top, .col = 10, .height = height, .width = 61, .attr = Attr::Notice,
+                           .frame = Frame::Double, .shadow = Shadow::Right});
+  PutText(p, int16_t(top + 1), 13, "The map viewer could not be shown:"_cp, Attr::Label);
+  int16_t row = int16_t(top + 2);
+  for (const std::string& line : lines) PutText(p, row++, 13, line, Attr::Message);
+  PutText(p, int16_t(row + 1), 13, "Press any key to continue"_cp, Attr::Text);
+  FlushKeys(p);
+  ui::ReadKey(p);
+  FlushKeys(p);
+  CloseWindow(p, 0);
+}
+
 // The explanation of the sample chart, then the viewer.
 void ShowSampleMap(Program& p) {
   PutLine(p, 23, {{3, "If you have seen the picture, then press "_cp, Attr::Text},
@@ -74,8 +93,9 @@ void ShowSampleMap(Program& p) {
   CloseWindow(p, 0);  // the explanation
   CloseWindow(p, 0);  // the BaseWindow: the screen as start-up found it comes back
   FlushKeys(p);
-  p.console.RunCommand("chartx");
+  const std::string fault = p.console.RunCommand("chartx");
   BaseWindow(p);  // the BaseWindow again
+  if (!fault.empty()) ViewerFault(p, fault);
 }
 
 void NoVgaMessage(Program& p) {

@@ -86,6 +86,32 @@ TEST(SampleMaps, EveryEntryExplainsTheChartThenRunsTheViewerOnTheBareScreen) {
   }
 }
 
+// A viewer that cannot be run: a window over the BaseWindow says why until
+// a key is pressed, then only the BaseWindow is left.
+TEST(SampleMaps, AViewerThatCannotBeRunIsToldInAWindow) {
+  MapsTest t;
+  t.mem.commandFault = "chartx was not found in /opt/talvo/bin nor on PATH";
+  t.mem.TypeAt(1.0, "\r");
+  t.mem.TypeAt(4.0, " ");   // past the explanation
+  t.mem.TypeAt(10.0, " ");  // closes the window
+  Snapshot fault(t.mem, 8.0);
+  SampleMaps(t.program);
+  ASSERT_TRUE(fault.Taken());
+  EXPECT_EQ(t.mem.commands, std::vector<std::string>{"chartx"});
+  auto inside = [](const std::string& text) { return "║  " + testing::Padded(text, 57) + "║"; };
+  const std::vector<std::pair<int, std::string>> rows = {
+      {9, "╔" + Repeat("═", 59) + "╗"},
+      {10, inside("The map viewer could not be shown:")},
+      {11, inside("chartx was not found in /opt/talvo/bin nor on PATH")},
+      {12, inside("")},
+      {13, inside("Press any key to continue")},
+      {14, "╚" + Repeat("═", 59) + "╝"}};
+  for (auto [row, text] : rows) EXPECT_EQ(fault.Text(row, 10, 61), text) << "row " << row;
+  EXPECT_EQ(t.mem.KeysLeft(), 0u) << "the key closed the window";
+  EXPECT_EQ(ui::OpenWindowCount(t.program), 1);  // the BaseWindow
+  EXPECT_EQ(t.mem.Text(11, 12, 30), std::string(30, ' '));
+}
+
 TEST(SampleMaps, OnlyAVgaShowsTheMenu) {
   struct Case { MachineProfile profile; bool vga; };
   for (Case c : {Case{MachineProfile::VgaColour, true}, {MachineProfile::VgaMono, true},

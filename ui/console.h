@@ -87,8 +87,9 @@ class Console {
   // cannot be read.
   virtual std::optional<std::string> LoadFile(const std::string& name, std::string* error) = 0;
 
-  // Runs a command through the command interpreter and continues after it.
-  virtual void RunCommand(const std::string& commandLine) = 0;
+  // Runs a command through the command interpreter and continues after it;
+  // "" when it ran, else why it could not be run (its program not found).
+  virtual std::string RunCommand(const std::string& commandLine) = 0;
 
   // Ends the run with the message (it names what failed).
   [[noreturn]] virtual void FatalError(const std::string& message) = 0;

@@ -78,9 +78,10 @@ PrintoutResult MemoryConsole::EndPrintout() {
   return printerFault.value_or(PrintoutResult{});
 }
 
-void MemoryConsole::RunCommand(const std::string& commandLine) {
+std::string MemoryConsole::RunCommand(const std::string& commandLine) {
   commands.push_back(commandLine);
   if (onCommand) onCommand();
+  return commandFault;
 }
 
 void MemoryConsole::FatalError(const std::string& message) { throw FatalErrorRaised(message); }

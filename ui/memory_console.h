@@ -57,6 +57,7 @@ class MemoryConsole : public Console {
   std::optional<PrintoutResult> printerFault;  // what every EndPrintout reports, when set
   std::vector<std::string> commands;
   std::function<void()> onCommand;  // runs while a command "runs"
+  std::string commandFault;         // what RunCommand gives: why it could not run
 
   // The screen as a test sees it: rows 1-25, columns 1-80.
   std::string RowText(int row) const;  // UTF-8
@@ -77,7 +78,7 @@ class MemoryConsole : public Console {
   void Tone(int frequencyHz, int durationTicks) override;
   void PrinterWrite(std::string_view text, bool endOfLine) override;
   PrintoutResult EndPrintout() override;
-  void RunCommand(const std::string& commandLine) override;
+  std::string RunCommand(const std::string& commandLine) override;
   [[noreturn]] void FatalError(const std::string& message) override;
   uint32_t Ticks() override;
 

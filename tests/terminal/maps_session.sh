@@ -39,3 +39,33 @@ wait_for "END  PROGRAM" 5
 wait_for_exit "$work/run" 15
 [ "$(exit_status "$work/run")" = 0 ] || fail "exit status $(exit_status "$work/run"): $(cat "$work/run/stderr.txt")"
 echo "ok: the program ends afterwards with the terminal as it was"
+
+# Without the viewer (talvo alone in a folder, no chartx on PATH): a window
+# in the program says so, a key closes it, the main menu is back.
+mkdir -p "$work/alone/bin" "$work/alone/run"
+cp "$build/talvo" "$work/alone/bin/"
+cp "$build/TALVO.DAT" "$work/alone/run/"
+session=alone
+tmux -L "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s alone \
+  "cd '$work/alone/run' && stty -a > before.txt; env TERM=tmux-256color PATH=/usr/bin:/bin '$work/alone/bin/talvo' 2> stderr.txt; echo \$? > status.txt; stty -a > after.txt; sleep 60"
+wait_for "◄ MAIN MENU ►" 20
+key Down
+key Down
+key Down
+key Enter
+wait_for "◄ SAMPLE MAPS MENU ►" 5
+key Enter
+wait_for " Press any key to continue " 5
+key Space
+wait_for "The map viewer could not be shown:" 5
+screen | tr -d '\n║│ ' | grep -qF "chartxwasnotfoundin$(echo "$work/alone/bin" | tr -d ' ')noronPATH" ||
+  fail "the window does not say why"
+key x
+wait_for "◄ MAIN MENU ►" 5
+screen | grep -qF "could not be shown" && fail "the window is still shown on the main menu"
+key Escape
+wait_for "END  PROGRAM" 5
+wait_for_exit "$work/alone/run" 15
+[ "$(exit_status "$work/alone/run")" = 0 ] || fail "exit status $(exit_status "$work/alone/run")"
+[ -s "$work/alone/run/stderr.txt" ] && fail "standard error: $(cat "$work/alone/run/stderr.txt")"
+echo "ok: without the viewer a window says so, and the program goes on"

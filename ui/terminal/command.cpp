@@ -1,6 +1,7 @@
 #include "ui/terminal/command.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,12 +70,36 @@ std::string ExecutableDirectory() {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool RunThroughShell(const std::string& commandLine, const std::string& firstOnPath, std::string& error) {
+std::string FindProgram(const std::string& name, const std::string& firstOnPath) {
+  if (name.empty()) return {};
+  const auto executable = [](const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0;
+  };
+  if (name.find('/') != std::string::npos) return executable(name) ? name : std::string();
+  const std::string path = PathValue(firstOnPath);
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string folder = end == start ? "." : path.substr(start, end - start);
+    if (executable(folder + "/" + name)) return folder + "/" + name;
+    start = end + 1;
+  }
+  return {};
+}
+
+bool RunThroughShell(const std::string& commandLine, const std::string& firstOnPath, std::string& error,
+                     const std::function<void(pid_t)>& running) {
+  const std::string program = commandLine.substr(0, commandLine.find(' '));
+  if (FindProgram(program, firstOnPath).empty()) {
+    error = program + " was not found" + (firstOnPath.empty() ? "" : " in " + firstOnPath + " nor") + " on PATH";
+    return false;
+  }
   std::vector<std::string> environment = CommandEnvironment(firstOnPath);
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::string shell = "sh", dashC = "-c", command = commandLine;
+  std::string shell = "sh", dashC = "-c", command = "exec " + commandLine;
   char* argv[] = {shell.data(), dashC.data(), command.data(), nullptr};
 
   CommandSignals ignored;
@@ -95,8 +120,15 @@ bool RunThroughShell(const std::string& commandLine, const std::string& firstOnP
     error = "cannot start /bin/sh: " + std::string(std::strerror(failed));
     return false;
   }
+  if (running) running(child);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (running) running(0);
+  // The shell's own statuses for a command it found but could not run.
+  if (WIFEXITED(status) && (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127)) {
+    error = program + " could not be run (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    return false;
   }
   return true;
 }

@@ -135,7 +135,7 @@ class TerminalConsole final : public Console {
   void Tone(int frequencyHz, int durationTicks) override;
   void PrinterWrite(std::string_view text, bool endOfLine) override;
   PrintoutResult EndPrintout() override;
-  void RunCommand(const std::string& commandLine) override;
+  std::string RunCommand(const std::string& commandLine) override;
   [[noreturn]] void FatalError(const std::string& message) override;
   uint32_t Ticks() override;
 
@@ -478,11 +478,18 @@ std::optional<std::string> TerminalConsole::LoadFile(const std::string& name, st
   return ReadWholeFile(name, error);
 }
 
-void TerminalConsole::RunCommand(const std::string& commandLine) {
-  GiveBack();
+std::string TerminalConsole::RunCommand(const std::string& commandLine) {
+  const std::string firstOnPath = ExecutableDirectory();
   std::string error;
-  if (!RunThroughShell(commandLine, ExecutableDirectory(), error)) FatalError(error);
+  // A command that is not there is told in the program's own screen.
+  if (FindProgram(commandLine.substr(0, commandLine.find(' ')), firstOnPath).empty()) {
+    RunThroughShell(commandLine, firstOnPath, error);
+    return error;
+  }
+  GiveBack();
+  RunThroughShell(commandLine, firstOnPath, error, [this](pid_t child) { signals_.SetCommandChild(child); });
   TakeBack();
+  return error;
 }
 
 void TerminalConsole::FatalError(const std::string& message) {
