@@ -39,7 +39,7 @@ configure:
 	cmake -S . -B $(BUILD) $(CONFIGURE_FLAGS)
 
 run: deps-build configure
-	cmake --build $(BUILD) -j $(JOBS) --target talvo talvo-data-file
+	cmake --build $(BUILD) -j $(JOBS) --target talvo talvo-data-file chartx
 	cd $(BUILD) && ./talvo
 
 test: deps-test configure
