@@ -40,7 +40,6 @@ void PrintHelp(const std::string& installedDirectory) {
       "or |command (run with the printout on its input).  Unset: the default CUPS\n"
       "printer through lp when there is one, else TALVO.PRN in the current directory.\n"
       "\n"
-      "\n"
       "  now        the broadcasts on the air and the next ones (--json, --watch)\n"
       "  tune       tune the radio to a station through rigctld (TALVO_RIG=host:port)\n"
       "  --help     show this text and exit\n"
