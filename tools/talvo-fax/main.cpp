@@ -180,17 +180,21 @@ class ChartFiles : public DecoderListener {
                       : why == ImageEnd::LengthLimit ? "length limit"
                       : g_stop_signal                ? "reception stopped"
                                                      : "end of input";
+    // The progress line goes, and comes back with the next report.
+    if (progress_) std::fprintf(stderr, "\r\x1b[K");
     std::fprintf(stderr, "talvo-fax: %s: %d x %d, IOC %d%s, %d lpm%s, %s, clock %+.0f ppm, ended by %s\n", name.c_str(),
                  picture_.width, picture_.height, info_.ioc, info_.ioc_from_signal ? " (start signal)" : "", info_.lpm,
                  info_.lpm_from_signal ? " (phasing)" : "", info_.phased ? "phased" : "not phased", info_.ppm, end);
     written_.push_back(name);
   }
   bool Open() const { return open_; }
+  void ShowProgress(bool on) { progress_ = on; }
   int Written() const { return int(written_.size()); }
 
  private:
   std::string base_;
   bool timestamped_, overwrite_;
+  bool progress_ = false;
   GreyPicture picture_;
   ImageInfo info_;
   std::time_t started_ = 0;
@@ -292,6 +296,7 @@ int Decode(Arguments& args) {
   options.sample_rate = audio->Rate();
   ChartFiles charts(base, timestamped, overwrite);
   const bool progress = isatty(STDERR_FILENO);
+  charts.ShowProgress(progress);
   try {
     Decoder decoder(options, charts);
     std::vector<float> block(std::size_t(4096) * std::size_t(audio->Channels()));
