@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ui/cp437.h"
+#include "ui/frames.h"
 #include "ui/keyboard.h"
 #include "ui/text_output.h"
 
@@ -30,23 +31,14 @@ int Val(std::string_view text) {
   return sign * value;
 }
 
-// Each line of a frame as corner, fill, corner.
-struct FrameLines {
-  std::string_view top, side, bottom;
-};
+// The pop-up list's own numbering of the frames; others draw blanks.
+constexpr std::array<Frame, 5> kListFrames = {Frame::None, Frame::Single, Frame::Double, Frame::DoubleSides,
+                                              Frame::DoubleRules};
 
-constexpr std::array<FrameLines, 5> kFrameStyles = {{
-    {"   "_cp, "   "_cp, "   "_cp},
-    {"┌─┐"_cp, "│ │"_cp, "└─┘"_cp},
-    {"╔═╗"_cp, "║ ║"_cp, "╚═╝"_cp},
-    {"╓─╖"_cp, "║ ║"_cp, "╙─╜"_cp},
-    {"╒═╕"_cp, "│ │"_cp, "╘═╛"_cp},
-}};
-
-std::string FrameLine(std::string_view pattern, int innerWidth) {
-  std::string line(1, pattern[0]);
-  line.append(std::max(innerWidth, 0), pattern[1]);
-  line += pattern[2];
+std::string FrameLine(uint8_t left, uint8_t fill, uint8_t right, int innerWidth) {
+  std::string line(1, char(left));
+  line.append(std::max(innerWidth, 0), char(fill));
+  line += char(right);
   return line;
 }
 
@@ -58,11 +50,11 @@ struct Box {
 // The frame around box, its inside blanked, the box title set into the top line.
 void DrawFrame(Toolkit& t, const Box& box, int16_t frameStyle, int16_t colour, const std::string& boxTitle) {
   // Styles the program never asks for are drawn as plain blanks.
-  const FrameLines& style = kFrameStyles[frameStyle >= 0 && frameStyle <= 4 ? frameStyle : 0];
+  const FrameGlyphs& g = GlyphsOf(kListFrames[frameStyle >= 0 && frameStyle <= 4 ? frameStyle : 0]);
   const int innerWidth = box.right - box.left + 1;
-  std::string topLine = FrameLine(style.top, innerWidth);
-  const std::string sideLine = FrameLine(style.side, innerWidth);
-  const std::string bottomLine = FrameLine(style.bottom, innerWidth);
+  std::string topLine = FrameLine(g.topLeft, g.horizontal, g.topRight, innerWidth);
+  const std::string sideLine = FrameLine(g.vertical, ' ', g.vertical, innerWidth);
+  const std::string bottomLine = FrameLine(g.bottomLeft, g.horizontal, g.bottomRight, innerWidth);
 
   const int lineLength = Length(topLine);
   if (!boxTitle.empty() && Length(boxTitle) <= lineLength - 5) {

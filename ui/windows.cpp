@@ -16,23 +16,6 @@ constexpr int kColumnsField = 4;
 constexpr int kRowsField = 5;
 constexpr int kHeaderSize = 6;
 
-struct FrameCharacters {
-  uint8_t topLeft, topRight, bottomLeft, bottomRight, vertical, horizontal;
-};
-
-// Index 0 is unused: style 0 draws no frame.
-constexpr std::array<FrameCharacters, 9> kFrames = {{
-    {0, 0, 0, 0, 0, 0},
-    {0xDA, 0xBF, 0xC0, 0xD9, 0xB3, 0xC4},  // ┌ ┐ └ ┘ │ ─
-    {0xC9, 0xBB, 0xC8, 0xBC, 0xBA, 0xCD},  // ╔ ╗ ╚ ╝ ║ ═
-    {0xD5, 0xB8, 0xD4, 0xBE, 0xB3, 0xCD},  // ╒ ╕ ╘ ╛ │ ═
-    {0xD6, 0xB7, 0xD3, 0xBD, 0xBA, 0xC4},  // ╓ ╖ ╙ ╜ ║ ─
-    {0xD1, 0xD1, 0xD4, 0xBE, 0xB3, 0xCD},  // ╤ ╤ ╘ ╛ │ ═
-    {0xCB, 0xCB, 0xC8, 0xBC, 0xBA, 0xCD},  // ╦ ╦ ╚ ╝ ║ ═
-    {0xC2, 0xC2, 0xC0, 0xD9, 0xB3, 0xC4},  // ┬ ┬ └ ┘ │ ─
-    {0xD2, 0xD2, 0xD3, 0xBD, 0xBA, 0xC4},  // ╥ ╥ ╙ ╜ ║ ─
-}};
-
 constexpr uint8_t kSolidShadow = AttrByte(Attr::Shadow);
 constexpr uint8_t kSeeThroughShadow = AttrByte(Attr::SeeThroughShadow);
 
@@ -59,7 +42,7 @@ ChainEnd WalkChain(const Toolkit& t) {
 }
 
 void PutFrame(Toolkit& t, int top0, int left0, int bottom0, int right0, int width, uint8_t attribute,
-              const FrameCharacters& f) {
+              const FrameGlyphs& f) {
   uint16_t at = CellAddress(t, top0, left0);
   PutCell(t, at, f.topLeft, attribute);
   for (int i = 0; i < width - 2; ++i) PutCell(t, at, f.horizontal, attribute);
@@ -149,7 +132,7 @@ int16_t OpenWindow(Toolkit& t, int16_t row, int16_t column, int16_t height, int1
   }
 
   ExplodeBox(t, top0 + 1, left0 + 1, bottom0 + 1, right0 + 1, uint8_t(attribute), speed);
-  if (style != 0) PutFrame(t, top0, left0, bottom0, right0, w, uint8_t(attribute), kFrames[style]);
+  if (style != 0) PutFrame(t, top0, left0, bottom0, right0, w, uint8_t(attribute), GlyphsOf(Frame(style)));
   if (shadow != 0) PutShadow(t, top0, left0, bottom0, right0, shadow);
   return 0;
 }

@@ -4,24 +4,11 @@
 
 #include <cstdint>
 
+#include "ui/frames.h"
 #include "ui/palette.h"
 #include "ui/toolkit.h"
 
 namespace talvo::ui {
-
-// The frames a window can have, in OpenWindow's numbering.  The tee frames
-// hang a window below another: their top corners join the line above.
-enum class Frame : uint8_t {
-  None = 0,
-  Single = 1,              // ┌─┐
-  Double = 2,              // ╔═╗
-  DoubleRules = 3,         // ╒═╕ single sides, double top and bottom
-  DoubleSides = 4,         // ╓─╖ double sides, single top and bottom
-  DoubleRulesTee = 5,      // ╤═╤
-  DoubleTee = 6,           // ╦═╦
-  SingleTee = 7,           // ┬─┬
-  DoubleSidesTee = 8,      // ╥─╥
-};
 
 // Where a window's shadow falls, and whether the characters under it stay
 // readable.
