@@ -25,5 +25,23 @@ TEST(Cp437, EveryCodeRoundTripsThroughUtf8) {
   EXPECT_EQ(cp437::FromUtf8("a€b"), "a?b");
 }
 
+// Texts from outside (file names, system messages) decode as strictly as the
+// terminal's keys: each broken piece is one '?', the byte that broke it read afresh.
+TEST(Cp437, BrokenUtf8BecomesOneQuestionMarkPerBrokenPiece) {
+  const struct {
+    const char* utf8;
+    const char* cp437;
+  } cases[] = {
+      {"\xC3\xB6", "\x94"},          // ö
+      {"\xC0\x80x", "??x"},           // an overlong NUL: two bytes no character starts with
+      {"\xE0\x80\x80", "???"},       // overlong
+      {"\xED\xA0\x80", "???"},       // a surrogate
+      {"\xF4\x90\x80\x80", "????"}, // past U+10FFFF
+      {"\xE2\x96x", "?x"},            // cut short by an ASCII byte
+      {"a\xE2\x96", "a?"},            // cut short by the end
+  };
+  for (const auto& c : cases) EXPECT_EQ(cp437::FromUtf8(c.utf8), c.cp437) << cp437::ToUtf8(c.cp437);
+}
+
 }  // namespace
 }  // namespace talvo

@@ -35,27 +35,13 @@ std::string ToUtf8(std::string_view cp437Text) {
   return out;
 }
 
-std::string FromUtf8(std::string_view utf8) {
+std::string FromUtf8(std::string_view text) {
   std::string out;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    unsigned char b = static_cast<unsigned char>(utf8[i]);
-    char32_t c = b;
-    int extra = 0;
-    if ((b & 0xE0) == 0xC0) { c = b & 0x1F; extra = 1; }
-    else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; extra = 2; }
-    else if ((b & 0xF8) == 0xF0) { c = b & 0x07; extra = 3; }
-    else if (b >= 0x80) { out += '?'; ++i; continue; }
-    bool ok = i + extra < utf8.size() + (extra == 0 ? 1 : 0);
-    for (int k = 1; ok && k <= extra; ++k) {
-      unsigned char cont = static_cast<unsigned char>(utf8[i + k]);
-      if ((cont & 0xC0) != 0x80) ok = false;
-      else c = (c << 6) | (cont & 0x3F);
-    }
-    if (!ok) { out += '?'; ++i; continue; }
-    i += 1 + extra;
-    int code = FromUnicode(c);
+  while (!text.empty()) {
+    const utf8::Decoded d = utf8::DecodeFront(text);
+    const int code = d.status == utf8::Status::Ok ? FromUnicode(d.code) : -1;
     out += code < 0 ? '?' : static_cast<char>(code);
+    text.remove_prefix(d.length);
   }
   return out;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/utf8.h"
+
 namespace talvo::cp437 {
 
 // Unicode glyph of each code, as the PC's text mode draws it: codes 0x00-0x1F
@@ -71,22 +73,11 @@ consteval auto Convert() {
   constexpr std::size_t n = sizeof(S.bytes) - 1;  // without the terminating NUL
   std::size_t i = 0;
   while (i < n) {
-    unsigned char b = static_cast<unsigned char>(S.bytes[i]);
-    char32_t c = 0;
-    int extra = 0;
-    if (b < 0x80) { c = b; }
-    else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; extra = 1; }
-    else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; extra = 2; }
-    else if ((b & 0xF8) == 0xF0) { c = b & 0x07; extra = 3; }
-    else throw "invalid UTF-8 in a code page 437 literal";
-    if (extra > 0 && i + extra >= n)
-      throw "truncated UTF-8 in a code page 437 literal";
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char cont = static_cast<unsigned char>(S.bytes[i + k]);
-      if ((cont & 0xC0) != 0x80) throw "invalid UTF-8 in a code page 437 literal";
-      c = (c << 6) | (cont & 0x3F);
-    }
-    i += 1 + extra;
+    const utf8::Decoded d = utf8::DecodeFront(std::string_view(S.bytes + i, n - i));
+    if (d.status == utf8::Status::Truncated) throw "truncated UTF-8 in a code page 437 literal";
+    if (d.status != utf8::Status::Ok) throw "invalid UTF-8 in a code page 437 literal";
+    const char32_t c = d.code;
+    i += d.length;
     int code = c < 0x80 ? static_cast<int>(c) : FromUnicode(c);
     if (code < 0) throw "character not in code page 437";
     out.bytes[out.size++] = static_cast<char>(code);

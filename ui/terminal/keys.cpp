@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ui/cp437.h"
+#include "ui/utf8.h"
 
 namespace talvo::ui {
 
@@ -155,31 +156,14 @@ Decoded DecodeEscape(std::string_view bytes, bool final) {
 }
 
 Decoded DecodeUtf8(std::string_view bytes, bool final) {
-  const unsigned char lead = bytes[0];
-  std::size_t length;
-  char32_t c;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) { length = 2; c = lead & 0x1F; }
-  else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3; c = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;   // overlong
-    if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4; c = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;   // overlong
-    if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
-  } else {
-    return Whole(1, kUnacceptedKey);  // a stray continuation byte, C0, C1, F5-FF
+  const utf8::Decoded d = utf8::DecodeFront(bytes);
+  switch (d.status) {
+    case utf8::Status::Truncated: return final ? Whole(d.length, kUnacceptedKey) : NeedMore();
+    case utf8::Status::Invalid: return Whole(d.length, kUnacceptedKey);  // a byte that breaks it is read afresh
+    case utf8::Status::Ok: break;
   }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (k == bytes.size()) return final ? Whole(k, kUnacceptedKey) : NeedMore();
-    const unsigned char b = bytes[k];
-    const bool fits = k == 1 ? b >= low && b <= high : b >= 0x80 && b <= 0xBF;
-    if (!fits) return Whole(k, kUnacceptedKey);  // the intruding byte is read afresh
-    c = (c << 6) | (b & 0x3F);
-  }
-  const int code = cp437::FromUnicode(c);
-  return Whole(length, code < 0 ? kUnacceptedKey : std::string(1, char(code)));
+  const int code = cp437::FromUnicode(d.code);
+  return Whole(d.length, code < 0 ? kUnacceptedKey : std::string(1, char(code)));
 }
 
 // The first key of `bytes`.  With `final`, no more bytes will come for it, so
