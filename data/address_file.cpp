@@ -86,7 +86,7 @@ void LoadAddressFile(StationData& p) {
     if (name != expected) {
       p.textFile.Close();
       p.files.Fail(LineText(path, 2 * k - 1) + "station name " + Quoted(name) + " is not " + Quoted(expected) +
-                           ", the name of station " + std::to_string(k) + " in " + p.DataFilePath);
+                   ", the name of station " + std::to_string(k) + " in " + p.DataFilePath);
     }
     std::string address = ReadAddressLine(p, reader, path);
     p.AddressTable[k] = address.empty() ? std::string(kUnknownAddress) : std::move(address);

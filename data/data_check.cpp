@@ -38,16 +38,19 @@ std::optional<std::string> ReadingBreak(unsigned char c, std::size_t column) {
   return std::nullopt;
 }
 
-void CheckReadingRule(const std::vector<std::string>& storedLines, bool fromPlain, std::vector<Finding>& out) {
+void CheckReadingRule(const std::vector<std::string>& storedLines, bool fromPlain, std::vector<Finding>& out,
+                      const std::vector<bool>& endsInLoneCr = {}) {
   for (std::size_t n = 0; n < storedLines.size(); ++n) {
     const std::string& stored = storedLines[n];
-    for (std::size_t i = 0; i < stored.size(); ++i) {
+    bool broken = false;
+    for (std::size_t i = 0; i < stored.size() && !broken; ++i) {
       const auto what = ReadingBreak(static_cast<unsigned char>(stored[i]), i);
       if (!what) continue;
       out.push_back({int(n + 1), fromPlain ? "character " + std::to_string(i + 1) + " would be stored as " + *what
                                            : "character " + std::to_string(i + 1) + " is " + *what});
-      break;
+      broken = true;
     }
+    if (!broken && n < endsInLoneCr.size() && endsInLoneCr[n]) out.push_back({int(n + 1), std::string(kLoneCrFault)});
   }
 }
 
@@ -190,13 +193,17 @@ std::vector<Finding> CheckPlainFile(const std::vector<std::string>& plainLines, 
   return CheckContent(plainLines, sizes, std::move(findings));
 }
 
-std::vector<Finding> CheckStoredFile(const std::vector<std::string>& storedLines, TableSizes sizes) {
+std::vector<Finding> CheckStoredFile(const StoredFile& file, TableSizes sizes) {
   const std::string key = FormScrambleKey();
   std::vector<Finding> findings;
-  CheckReadingRule(storedLines, false, findings);
-  std::vector<std::string> plain = storedLines;
+  CheckReadingRule(file.lines, false, findings, file.endsInLoneCr);
+  std::vector<std::string> plain = file.lines;
   for (std::string& line : plain) Descramble(line, key);
   return CheckContent(plain, sizes, std::move(findings));
+}
+
+std::vector<Finding> CheckStoredFile(const std::vector<std::string>& storedLines, TableSizes sizes) {
+  return CheckStoredFile(StoredFile{storedLines, {}}, sizes);
 }
 
 bool HasErrors(const std::vector<Finding>& findings) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_codec.h"
 #include "data/station_data.h"
 
 namespace talvo {
@@ -19,7 +20,9 @@ struct Finding {
 // Plain lines in data-file order, checked as the file they would be packed into.
 std::vector<Finding> CheckPlainFile(const std::vector<std::string>& plainLines, TableSizes sizes = {});
 
-// Lines of a stored file (SplitStoredLines), checked as the program reads them.
+// A stored file (ReadStoredFile), checked as the program reads it; given only
+// its lines, a line ended by a lone CR goes unnoticed.
+std::vector<Finding> CheckStoredFile(const StoredFile& file, TableSizes sizes = {});
 std::vector<Finding> CheckStoredFile(const std::vector<std::string>& storedLines, TableSizes sizes = {});
 
 bool HasErrors(const std::vector<Finding>& findings);

@@ -36,14 +36,19 @@ bool StoredLineReader::Next(std::string& line) {
   return true;
 }
 
-std::vector<std::string> SplitStoredLines(std::string_view bytes) {
+StoredFile ReadStoredFile(std::string_view bytes) {
   const bool endMarkAlone = bytes == "\x1A" || bytes.ends_with("\r\x1A") || bytes.ends_with("\n\x1A");
   if (endMarkAlone) bytes.remove_suffix(1);
   StoredLineReader reader{std::string(bytes)};
-  std::vector<std::string> lines;
-  for (std::string line; reader.Next(line);) lines.push_back(line);
-  return lines;
+  StoredFile file;
+  for (std::string line; reader.Next(line);) {
+    file.lines.push_back(line);
+    file.endsInLoneCr.push_back(reader.LastEndedByLoneCr());
+  }
+  return file;
 }
+
+std::vector<std::string> SplitStoredLines(std::string_view bytes) { return ReadStoredFile(bytes).lines; }
 
 bool LooksStored(std::string_view bytes) {
   std::size_t counted = 0, topBitSet = 0;

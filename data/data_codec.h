@@ -28,7 +28,17 @@ class StoredLineReader {
 
 // Every line of a stored file as StoredLineReader gives them, but for a lone
 // character 26 at the very end (the old end-of-file mark), which is no line.
+struct StoredFile {
+  std::vector<std::string> lines;
+  std::vector<bool> endsInLoneCr;  // for each line: ended by a CR that no LF follows
+};
+StoredFile ReadStoredFile(std::string_view bytes);
 std::vector<std::string> SplitStoredLines(std::string_view bytes);
+
+// Why a line ended by a lone CR is damage: the program's reading and the
+// data tool's check say it alike.
+inline constexpr std::string_view kLoneCrFault =
+    "it ends with a carriage return that no line feed follows, which splits a line in two";
 
 // Plain and stored are told apart by the top bits: a stored file's bytes have
 // it set (the mask puts it there), a plain file's mostly not.

@@ -27,8 +27,8 @@ void OpenDataFile(StationData& p) {
 void FileEnded(StationData& p, int expectedLine, const char* pass) {
   p.textFile.Close();
   p.files.Fail(p.DataFilePath + ": the file ends before line " + std::to_string(expectedLine) +
-                       " (" + pass + " pass; a data file has " +
-                       std::to_string(LayoutOf(p.sizes).totalLines) + " lines)");
+               " (" + pass + " pass; a data file has " +
+               std::to_string(LayoutOf(p.sizes).totalLines) + " lines)");
 }
 
 // A damaged line would shift every line after it into the wrong table entry,
@@ -38,7 +38,7 @@ void ReadItem(StationData& p, ItemReader& reader, std::string& line, const char*
   if (reader.LineFault().empty()) return;
   p.textFile.Close();
   p.files.Fail(p.DataFilePath + " line " + std::to_string(reader.ItemsRead()) + ": " + reader.LineFault() +
-                       " (the file is damaged)");
+               " (the file is damaged)");
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }

@@ -12,13 +12,11 @@ namespace talvo {
 
 class DataFiles {
  public:
+  virtual ~DataFiles() = default;
   // The whole file; nullopt, with the reason in *error, when it cannot be read.
   virtual std::optional<std::string> Load(const std::string& name, std::string* error) = 0;
   // Ends the run with the message, which names the file and what is wrong.
   [[noreturn]] virtual void Fail(const std::string& message) = 0;
-
- protected:
-  ~DataFiles() = default;
 };
 
 // The one text file the data layer reads at a time.

@@ -37,7 +37,7 @@ bool ItemReader::NextText(std::string& text) {
   if (endMarkSeen_ || !file_.ReadLine(text)) return false;
   lineFault_ = FaultOf(text);
   if (lineFault_.empty() && file_.LastLineEndedByLoneCr())
-    lineFault_ = "it ends with a carriage return that no line feed follows, which splits a line in two";
+    lineFault_ = std::string(kLoneCrFault);
   if (auto mark = text.find(kEndOfFileMark); mark != std::string::npos) {
     endMarkSeen_ = true;
     if (mark == 0) return false;

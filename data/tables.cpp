@@ -29,8 +29,8 @@ std::string PaddedDetailLine(StationData& p, int station, int line, std::size_t 
   const std::string& text = p.DetailTable[station][line];
   if (text.size() > width) {
     p.files.Fail(p.DataFilePath + " line " +
-                         std::to_string(LayoutOf(p.sizes).DetailLine(station, line)) + ": " + what + " " +
-                         Quoted(text) + " is longer than " + std::to_string(width) + " characters");
+                 std::to_string(LayoutOf(p.sizes).DetailLine(station, line)) + ": " + what + " " +
+                 Quoted(text) + " is longer than " + std::to_string(width) + " characters");
     return text;
   }
   return text + std::string(width - text.size(), ' ');
@@ -90,8 +90,8 @@ void ApplyPwRule(StationData& p, int index) {
   // the line; a line that ends before column 51 has nothing to overwrite.
   if (line.size() < std::size_t(StationColumns::kPwStart)) {
     p.files.Fail(p.DataFilePath + ": station line " + Quoted(line) + " has " +
-                         std::to_string(line.size()) +
-                         " characters, too few for its power field in columns 51-52");
+                 std::to_string(line.size()) +
+                 " characters, too few for its power field in columns 51-52");
     return;
   }
   const std::size_t existing = std::min<std::size_t>(StationColumns::kPwLength, line.size() - 50);

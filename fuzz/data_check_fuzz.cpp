@@ -8,7 +8,7 @@ using namespace talvo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const auto findings = LooksStored(bytes) ? CheckStoredFile(SplitStoredLines(bytes))
+  const auto findings = LooksStored(bytes) ? CheckStoredFile(ReadStoredFile(bytes))
                                            : CheckPlainFile(SplitPlainLines(bytes));
   HasErrors(findings);
   return 0;

@@ -153,6 +153,19 @@ TEST(CheckStoredFile, ChecksTheStoredBytesAndThenTheirPlainText) {
   EXPECT_NE(Describe(CheckStoredFile(stored, kSmall)).find("3: out of frequency order"), std::string::npos);
 }
 
+// A CR without its LF splits a line in two as the program reads it, which
+// ends the program's run: the check refuses it too, at the line it ends.
+TEST(CheckStoredFile, ALineEndedByALoneCarriageReturnIsDamage) {
+  std::string packed = PackedFile(SmallFile());
+  std::size_t end = 0;
+  for (int line = 1; line <= 12; ++line) end = packed.find("\r\n", end) + 2;
+  packed.erase(end - 1, 1);  // line 12 ends in a lone CR
+  const auto findings = CheckStoredFile(ReadStoredFile(packed), kSmall);
+  EXPECT_NE(Describe(findings).find("12: it ends with a carriage return that no line feed follows"), std::string::npos)
+      << Describe(findings);
+  EXPECT_TRUE(HasErrors(findings));
+}
+
 TEST(DataCodec, LinesOfPlainAndStoredFiles) {
   EXPECT_EQ(SplitPlainLines("a\nb\r\n\nc"), (V{"a", "b", "", "c"}));
   EXPECT_EQ(SplitPlainLines("a\r\n"), (V{"a"}));

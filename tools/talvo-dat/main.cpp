@@ -267,14 +267,18 @@ int Check(const Arguments& a) {
   auto bytes = ReadFile(a.files[0]);
   if (!bytes) return kUsageOrIo;
   const bool stored = talvo::LooksStored(*bytes);
-  std::vector<std::string> lines = stored ? talvo::SplitStoredLines(*bytes) : talvo::SplitPlainLines(*bytes);
+  talvo::StoredFile file;
+  if (stored) file = talvo::ReadStoredFile(*bytes);
+  std::vector<std::string> lines = stored ? file.lines : talvo::SplitPlainLines(*bytes);
   std::vector<std::string> plain = lines;
   if (stored)
     for (std::string& line : plain) talvo::Descramble(line, talvo::FormScrambleKey());
   std::vector<talvo::Finding> findings;
   const talvo::TableSizes sizes = SizesOf(a, plain, findings);
   lines.resize(plain.size());
-  findings = Joined(findings, stored ? talvo::CheckStoredFile(lines, sizes) : talvo::CheckPlainFile(lines, sizes));
+  file.lines = lines;
+  file.endsInLoneCr.resize(lines.size());
+  findings = Joined(findings, stored ? talvo::CheckStoredFile(file, sizes) : talvo::CheckPlainFile(lines, sizes));
   findings = Joined(findings, talvo::schedule::CheckScheduleFields(plain, sizes));
   std::stable_sort(findings.begin(), findings.end(),
                    [](const talvo::Finding& x, const talvo::Finding& y) { return x.line < y.line; });
