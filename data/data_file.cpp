@@ -48,7 +48,8 @@ std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\
 // than its field, a country code not in the list.  Empty when none.
 std::string ContentFault(const std::vector<std::string>& lines, const DataFileLayout& layout) {
   using C = StationColumns;
-  for (int n = 1; n <= layout.stationLines; ++n) {
+  // The end marker, the last station line, is never shown: only its keys count.
+  for (int n = 1; n < layout.stationLines; ++n) {
     const std::string& line = lines[std::size_t(n - 1)];
     if (int(line.size()) < C::kMinimumLength)
       return "line " + std::to_string(n) + ": station line " + Quoted(line) + " has " + std::to_string(line.size()) +

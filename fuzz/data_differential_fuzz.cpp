@@ -40,8 +40,9 @@ constexpr std::string_view kShownNotLoaded[] = {
 // Empty when the file loads; otherwise why the run ended.
 std::string LoadFailure(Program& p) {
   try {
-    CreateTables(p);
     p.ScrambleKey = FormScrambleKey();
+    ReadTableSizes(p);
+    CreateTables(p);
     LoadTrailerLines(p);
     LoadTables(p);
     p.textFile.Close();
@@ -75,8 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // Small tables, so that whole files are within the fuzzer's reach.
   const TableSizes sizes{int16_t(1 + input.Byte() % 8), int16_t(input.Byte() % 4)};
   const std::string bytes = input.Rest();
-  const StoredFile file = ReadStoredFile(bytes);
-  const std::vector<Finding> findings = CheckStoredFile(file, sizes);
+  // What `talvo-dat check` does with the file, taking the sizes the program
+  // is given when the file has no size line of its own.
+  StoredFile file = ReadStoredFile(bytes);
+  std::vector<std::string> plain = file.lines;
+  for (std::string& line : plain) Descramble(line, FormScrambleKey());
+  const SizeLineRead read = TakeSizeLine(plain, sizes);
+  std::vector<Finding> findings;
+  if (!read.fault.empty()) findings.push_back({int(file.lines.size()), read.fault});
+  const std::size_t linesInFile = plain.size();
+  file.lines.resize(plain.size());
+  file.endsInLoneCr.resize(plain.size());
+  for (Finding& f : CheckStoredFile(file, read.sizes)) findings.push_back(std::move(f));
 
   auto p = fuzz::MemoryProgram(sizes);
   p->ConsoleAs<ui::MemoryConsole>().AddFile(kDataFileName, bytes);
@@ -84,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool loads = failure.empty();
 
   const bool passed = !HasErrors(findings);
-  const bool differs = loads ? !OnlyShownRules(findings, LayoutOf(sizes).totalLines, file.lines.size()) : passed;
+  const bool differs = loads ? !OnlyShownRules(findings, LayoutOf(read.sizes).totalLines, linesInFile) : passed;
   if (differs) {
-    std::fprintf(stderr, "sizes %d/%d; the program: %s\n", sizes.stations, sizes.details,
+    std::fprintf(stderr, "sizes %d/%d; the program: %s\n", read.sizes.stations, read.sizes.details,
                  loads ? "loads it" : failure.c_str());
     for (const Finding& f : findings)
       std::fprintf(stderr, "check: line %d: %s%s\n", f.line, f.warning ? "warning: " : "", f.message.c_str());
