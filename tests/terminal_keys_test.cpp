@@ -77,6 +77,7 @@ TEST(TerminalKeys, SingleBytesAndUtf8Characters) {
       {"ö", "ö", "\x94"}, {"█", "█", "\xdb"}, {"☺", "☺", "\x01"}, {"½", "½", "\xab"},
       {"no-break space", "\u00a0", "\xff"},
       {"€, not in code page 437", "€", kUnknown}, {"emoji", "\xf0\x9f\x98\x80", kUnknown},
+      {"◙, the picture of LF", "◙", kUnknown}, {"⌂, the picture of DEL", "⌂", kUnknown},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode({c.bytes}), Keys{c.key}) << c.family;
 }

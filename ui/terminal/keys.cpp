@@ -163,7 +163,10 @@ Decoded DecodeUtf8(std::string_view bytes, bool final) {
     case utf8::Status::Ok: break;
   }
   const int code = cp437::FromUnicode(d.code);
-  return Whole(d.length, code < 0 ? kUnacceptedKey : std::string(1, char(code)));
+  // The pictures of LF and DEL would pass for bytes the keyboard reads as
+  // Enter and Backspace.
+  if (code < 0 || code == '\n' || code == 0x7F) return Whole(d.length, kUnacceptedKey);
+  return Whole(d.length, std::string(1, char(code)));
 }
 
 // The first key of `bytes`.  With `final`, no more bytes will come for it, so

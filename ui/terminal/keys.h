@@ -15,7 +15,9 @@
 //   keyboard reports it (Alt-X is NUL + 45, Alt-1 is NUL + 120): terminals
 //   send Alt that way.  ESC followed by ESC or any other byte: Esc, and the
 //   byte is read afresh.
-// - UTF-8 characters code page 437 has: that code (ö is 148).
+// - UTF-8 characters code page 437 has: that code (ö is 148), but for the
+//   pictures of LF and DEL (◙ and ⌂), whose codes the keyboard gives as the
+//   bytes for Enter and Backspace: they are unaccepted keys.
 // - Anything else (an unknown, malformed or overlong sequence, a character
 //   code page 437 lacks) is consumed whole and gives kUnacceptedKey, an
 //   extended key no screen accepts, so the screen refuses it like any other
