@@ -63,15 +63,12 @@ deps-deb:
 	@sh tools/ensure-deps deb
 
 # The benchmarks (bench/CMakeLists.txt lists them) on the build Debian ships:
-# the default RelWithDebInfo, shared libstdc++.  The same program with the
-# 253/86 fixture sits beside it for the benchmark that runs the fixture.
+# the default RelWithDebInfo, shared libstdc++.
 BENCH_BUILD ?= build-bench
 .PHONY: bench deps-bench
 bench: deps-bench
 	cmake -S . -B $(BENCH_BUILD) -DTALVO_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	mkdir -p $(BENCH_BUILD)/sizes-253-86
-	cp $(BENCH_BUILD)/talvo $(BENCH_BUILD)/fixture/TALVO.DAT $(BENCH_BUILD)/fixture/TALVO.ADR $(BENCH_BUILD)/sizes-253-86/
 	sh bench/run.sh $(BENCH_BUILD) .
 
 deps-bench:

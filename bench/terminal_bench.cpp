@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/startup.h"
+#include "bench/grown_data.h"
 #include "bench/pty_session.h"
 #include "context/program.h"
 #include "ui/memory_console.h"
@@ -94,12 +96,12 @@ void TakeMemory(PtySession& s, Measured& m) {
 // The time the program's own clock says the start-up must take: the memory
 // backend runs the same start-up in virtual time up to the first wait for a
 // key, which is the main menu's.
-double MandatedStartupSeconds(const fs::path& dataDir, TableSizes sizes) {
+double MandatedStartupSeconds(const fs::path& dataDir) {
   auto memory = std::make_unique<ui::MemoryConsole>();
   ui::MemoryConsole& console = *memory;
   console.AddFile("TALVO.DAT", ReadFile(dataDir / "TALVO.DAT"));
   if (fs::exists(dataDir / "TALVO.ADR")) console.AddFile("TALVO.ADR", ReadFile(dataDir / "TALVO.ADR"));
-  Program program(std::move(memory), sizes);
+  Program program(std::move(memory));
   try {
     RunTalvo(program);
   } catch (const ui::ScriptEnded&) {
@@ -207,6 +209,7 @@ void PrintRatios(const Measured& talvo, const Measured& floor, const Measured& p
 }  // namespace talvo::bench
 
 int main(int argc, char** argv) {
+  using namespace talvo;
   using namespace talvo::bench;
   if (argc != 3) {
     std::fprintf(stderr, "Usage: terminal-bench BUILD_DIR SOURCE_DIR\n");
@@ -214,10 +217,8 @@ int main(int argc, char** argv) {
   }
   const fs::path build = fs::absolute(argv[1]);
   const fs::path talvo = build / "talvo";
-  // A build sized for the fixture runs it; `make bench` makes one beside.
-  const fs::path sized = build / "sizes-253-86";
 
-  const double mandated = MandatedStartupSeconds(build, {});
+  const double mandated = MandatedStartupSeconds(build);
   for (const char* term : {"xterm-256color", "screen-256color"}) {
     const Measured m = MeasureTalvo(talvo, build, term);
     Print(std::string("talvo, shipped data, TERM=") + term, m, mandated);
@@ -229,12 +230,26 @@ int main(int argc, char** argv) {
       PrintRatios(m, floor, peer);
     }
   }
-  if (fs::exists(sized / "talvo")) {
-    const double sizedMandated = MandatedStartupSeconds(sized, talvo::TableSizes{253, 86});
-    Print("talvo, 253/86 fixture, TERM=xterm-256color", MeasureTalvo(sized / "talvo", sized, "xterm-256color"),
-          sizedMandated);
-  } else {
-    std::printf("\n(no %s: the 253/86 fixture not measured)\n", (sized / "talvo").c_str());
+  const fs::path fixture = build / "fixture";
+  Print("talvo, 253/86 fixture, TERM=xterm-256color", MeasureTalvo(talvo, fixture, "xterm-256color"),
+        MandatedStartupSeconds(fixture));
+
+  // Paging should cost the same however long the listing is.
+  const fs::path grown = build / "bench" / "data-100x";
+  fs::create_directories(grown);
+  TableSizes shipped;
+  {
+    auto memory = std::make_unique<ui::MemoryConsole>();
+    memory->AddFile("TALVO.DAT", ReadFile(build / "TALVO.DAT"));
+    Program p(std::move(memory));
+    p.ScrambleKey = FormScrambleKey();
+    ReadTableSizes(p);
+    shipped = p.sizes;
   }
+  const TableSizes sizes = Grown(shipped, 100);
+  std::ofstream(grown / "TALVO.DAT", std::ios::binary) << GrownDataFile(sizes);
+  std::ofstream(grown / "TALVO.ADR", std::ios::binary) << GrownAddressFile(sizes);
+  Print("talvo, generated data 100x (" + std::to_string(sizes.stations) + " station lines), TERM=xterm-256color",
+        MeasureTalvo(talvo, grown, "xterm-256color"), MandatedStartupSeconds(grown));
   return 0;
 }

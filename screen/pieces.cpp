@@ -1,9 +1,9 @@
 #include "screen/pieces.h"
 
-#include <cmath>
 #include <string>
 
 #include "ui/cp437.h"
+#include "ui/rounding.h"
 #include "ui/text_output.h"
 #include "ui/windows.h"
 
@@ -40,7 +40,7 @@ constexpr WindowSpec kFooterBar{
 }  // namespace
 
 int16_t CenterColumn(int centre, int length) {
-  return int16_t(std::nearbyint(centre - length / 2.0));  // default rounding: a half to the even
+  return int16_t(ui::NearestEven(centre - length / 2.0));  // a half to the even
 }
 
 void ClearRows(Program& p, int first, int last) {

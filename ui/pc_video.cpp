@@ -12,9 +12,36 @@ bool IsMonoProfile(MachineProfile p) {
   return p == MachineProfile::VgaMono || p == MachineProfile::EgaMono || p == MachineProfile::Mda ||
          p == MachineProfile::Hercules;
 }
+
+
+struct Span {
+  uint32_t base, size;
+};
+
+// Where the profile's adapters can answer: every address Answers accepts.
+Span MemorySpan(MachineProfile p) {
+  switch (p) {
+    case MachineProfile::VgaColour:
+    case MachineProfile::EgaColour:
+      return {kColourBase, 0x8000};
+    case MachineProfile::VgaMono:
+    case MachineProfile::EgaMono:
+      return {kMonoBase, 0x8000};
+    case MachineProfile::Cga:
+      return {kColourBase, 0x4000};
+    case MachineProfile::Mda:
+      return {kMonoBase, 0x1000};
+    case MachineProfile::Hercules:
+      return {kMonoBase, 0x10000};
+    case MachineProfile::CgaMda:
+      return {kMonoBase, kColourBase - kMonoBase + 0x4000};
+  }
+  return {kMonoBase, 0x10000};
+}
 }  // namespace
 
-PcVideo::PcVideo(MachineProfile profile) : profile_(profile) {
+PcVideo::PcVideo(MachineProfile profile)
+    : profile_(profile), memoryBase_(MemorySpan(profile).base), memory_(MemorySpan(profile).size) {
   bool mono = IsMonoProfile(profile);
   mode_ = mono ? 7 : 3;
   equipment_ = mono ? 0x30 : 0x20;
@@ -54,12 +81,12 @@ bool PcVideo::Answers(uint32_t linear) const {
 
 uint8_t PcVideo::Peek(uint16_t segment, uint16_t offset) const {
   uint32_t linear = (uint32_t(segment) << 4) + offset;
-  return Answers(linear) ? memory_[linear - kMonoBase] : 0xFF;
+  return Answers(linear) ? memory_[linear - memoryBase_] : 0xFF;
 }
 
 void PcVideo::Poke(uint16_t segment, uint16_t offset, uint8_t value) {
   uint32_t linear = (uint32_t(segment) << 4) + offset;
-  if (Answers(linear)) memory_[linear - kMonoBase] = value;
+  if (Answers(linear)) memory_[linear - memoryBase_] = value;
 }
 
 uint16_t PcVideo::PeekWord(uint16_t segment, uint16_t offset) const {

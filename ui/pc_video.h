@@ -5,8 +5,8 @@
 // the active display page of it.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace talvo::ui {
 
@@ -95,7 +95,9 @@ class PcVideo {
   bool HasVga() const;
 
   MachineProfile profile_;
-  std::array<uint8_t, 65536> memory_{};  // B0000h-BFFFFh
+  // The part of B0000h-BFFFFh the profile's adapters can answer in, from memoryBase_.
+  uint32_t memoryBase_;
+  std::vector<uint8_t> memory_;
   uint8_t mode_ = 3;
   uint8_t columns_ = 80;
   uint8_t rows_ = 25;

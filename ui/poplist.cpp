@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string_view>
 
 #include "ui/cp437.h"
 #include "ui/frames.h"
 #include "ui/keyboard.h"
+#include "ui/rounding.h"
 #include "ui/text_output.h"
 
 namespace talvo::ui {
@@ -15,7 +15,7 @@ namespace talvo::ui {
 namespace {
 
 // The whole number nearest to x, an exact half going to the even neighbour.
-int16_t Nearest(double x) { return static_cast<int16_t>(std::nearbyint(x)); }
+int16_t Nearest(double x) { return static_cast<int16_t>(NearestEven(x)); }
 
 int16_t Length(const std::string& text) { return static_cast<int16_t>(text.size()); }
 

@@ -1,6 +1,7 @@
 #include "ui/terminal/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,10 +19,14 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
     if (error) *error = Reason();
     return std::nullopt;
   }
-  std::string contents;
-  char buffer[65536];
+  // Read straight into the text, sized by the file: a buffer on the stack or
+  // a growing one would stay resident.
+  struct stat about {};
+  std::string contents(fstat(fd, &about) == 0 && about.st_size > 0 ? std::size_t(about.st_size) + 1 : 4096, '\0');
+  std::size_t size = 0;
   for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (size == contents.size()) contents.resize(contents.size() * 2);
+    ssize_t n = read(fd, contents.data() + size, contents.size() - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       if (error) *error = Reason();
@@ -29,9 +34,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
       return std::nullopt;
     }
     if (n == 0) break;
-    contents.append(buffer, std::size_t(n));
+    size += std::size_t(n);
   }
   close(fd);
+  contents.resize(size);
   return contents;
 }
 

@@ -12,7 +12,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -339,7 +338,7 @@ std::optional<std::chrono::milliseconds> PrinterTimeLimit(const char* setting) {
   errno = 0;
   const double seconds = std::strtod(value.c_str(), &end);
   if (errno != 0 || end == value.c_str() || *end != '\0' || !(seconds >= 0.1) || seconds > 3600) return std::nullopt;
-  return std::chrono::milliseconds(std::llround(seconds * 1000));
+  return std::chrono::milliseconds(int64_t(seconds * 1000 + 0.5));  // positive: a half rounds up
 }
 
 bool SystemHasDefaultPrinter(const std::string& lpstatCommand) {
