@@ -1,6 +1,7 @@
 // The terminal backend of the console: the emulated VGA colour machine in
 // mode 3, its active display page shown at the top left of a Linux terminal
-// through ncursesw, keys read raw from the terminal and decoded by KeyDecoder.
+// through terminfo (its frames written by FrameWriter, no curses screen), keys
+// read raw from the terminal and decoded by KeyDecoder.
 #pragma once
 
 #include <memory>

@@ -23,7 +23,7 @@ inline constexpr char kWakeRepaint = 'R';
 
 class TerminalSignals {
  public:
-  // Installs the handlers (before curses starts, so it installs none of its own).
+  // Installs the handlers.
   TerminalSignals(int wakeFd, HeldStderr& heldStderr);
   // Puts the previous handlers back.
   ~TerminalSignals();
