@@ -1,5 +1,5 @@
-// The map viewer's output forms: braille cells, sixels, the terminal's
-// answer about sixels, and the PNG file.
+// The map viewer's output forms: braille cells, the terminal's answer about
+// sixels, and the PNG file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,22 +129,6 @@ TEST(ChartBraille, SmallChartMatchesTheGoldenText) {
   const std::string golden = std::string(TALVO_SOURCE_DIR) + "/tests/golden/chartx_40x12.txt";
   if (std::getenv("CHARTX_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
   EXPECT_EQ(text, ReadFile(golden)) << "the chart drawn:\n" << text;
-}
-
-TEST(ChartSixel, PaintsEachBandInBothColours) {
-  Bitmap bitmap(5, 7);
-  bitmap.Set(0, 0);
-  bitmap.Set(0, 6);
-  for (int x = 1; x < 5; ++x) bitmap.Set(x, 1);
-  // A sixel is 63 + its six rows' bits, the top row lowest. Band one: white
-  // is rows 1-5 of column 0 ('}') and all but row 1 of columns 1-4 ('|', a
-  // run of four as !4), black row 0 ('@') and row 1 ('A'); band two is one
-  // row high: column 0 black, the rest white.
-  EXPECT_EQ(SixelImage(bitmap),
-            "\x1bP0;1;0q\"1;1;5;7#0;2;100;100;100#1;2;0;0;0"
-            "#0}!4|$#1@!4A-"
-            "#0?!4@$#1@!4?-"
-            "\x1b\\");
 }
 
 TEST(ChartSixel, AnswerOfTheTerminal) {

@@ -138,3 +138,61 @@ await_chart
 tmux -L "$sock" send-keys -t stop x  # no Enter: raw mode again
 ended 0
 echo "ok: Ctrl-Z gives the terminal back while stopped; fg draws the chart again in raw mode"
+
+# A chart from a PNG file: the sample's own PNG, shown in the terminal's
+# character art (tmux has no pictures), centred in its proportions.
+"$chartx" "$work/missing.png" < /dev/null > /dev/null 2> "$work/fileerr"
+[ $? = 1 ] && grep -q "^chartx: $work/missing.png: cannot open: No such file or directory" "$work/fileerr" ||
+  fail "missing file: $(cat "$work/fileerr")"
+"$chartx" "$work/help" 2> "$work/fileerr" > /dev/null
+[ $? = 1 ] && grep -q "help: not a PNG file" "$work/fileerr" || fail "not a PNG: $(cat "$work/fileerr")"
+"$chartx" --picture=photo "$work/chart.png" 2> "$work/usage" > /dev/null
+[ $? = 2 ] && grep -q "unknown picture kind 'photo'" "$work/usage" || fail "--picture=photo: $(cat "$work/usage")"
+"$chartx" "$work/chart.png" "$work/chart.png" 2> /dev/null > /dev/null
+[ $? = 2 ] || fail "two files are not a usage error"
+echo "ok: a missing file, a file that is no PNG, an unknown picture kind, two files"
+
+# view_file SESSION COLUMNS ROWS ARGS...: chartx ARGS in a terminal of that size
+# (the modes recorded without the size, which a resize changes).
+view_file() {
+  session=$1 columns=$2 rows=$3
+  shift 3
+  mkdir "$work/$session"
+  tmux -L "$sock" -u -f /dev/null new-session -d -x "$columns" -y "$rows" -s "$session" \
+    "cd '$work/$session' && stty -g > before.txt; echo before-chartx; env TERM=tmux-256color \"$chartx\" $*; echo \$? > status.txt; stty -g > after.txt; sleep 30"
+}
+# picture_shape: the rows that hold braille cells, and the widest of them
+# with its first column (0-based), e.g. "25 71 4".
+picture_shape() {
+  screen | python3 -c '
+import sys
+rows = [line.rstrip("\n") for line in sys.stdin]
+cells = [(i, line) for i, line in enumerate(rows) if any(0x2800 <= ord(c) <= 0x28FF for c in line)]
+widest = max((len(line.strip()) for _, line in cells), default=0)
+first = min((len(line) - len(line.lstrip()) for _, line in cells), default=-1)
+print(len(cells), widest, first)'
+}
+await_shape() {
+  n=0
+  while [ "$(picture_shape)" != "$1" ]; do
+    n=$((n + 1))
+    [ "$n" -gt 50 ] && fail "picture shape $(picture_shape), not $1"
+    sleep 0.1
+  done
+}
+# 1600 x 1120 in cells twice as tall as wide: 71 x 25 cells of 80 x 25, centred.
+view_file file80 80 25 "'$work/chart.png'"
+await_shape "25 71 4"
+sleep 0.6
+tmux -L "$sock" send-keys -t file80 q
+ended 0
+echo "ok: FILE.png at 80x25: 71 x 25 cells of libchafa's characters, centred; a key ends it and the terminal is as it was"
+
+# 200 x 60: 171 x 60 cells from column 14; drawn again at 100 x 30 after a resize.
+view_file file200 200 60 "'$work/chart.png'"
+await_shape "60 171 14"
+tmux -L "$sock" resize-window -t file200 -x 100 -y 30
+await_shape "30 86 7"
+tmux -L "$sock" send-keys -t file200 q
+ended 0
+echo "ok: FILE.png at 200x60, and at 100x30 after a resize"

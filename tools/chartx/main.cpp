@@ -1,155 +1,46 @@
-// chartx: shows the sample surface forecast chart on the whole terminal until
-// a key is pressed, or writes it as a PNG file.
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
+// chartx: shows the sample surface forecast chart, or a chart from a PNG
+// file, on the whole terminal until a key is pressed, or writes the sample
+// as a PNG file.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "chart_view.h"
 #include "image/png.h"
+#include "picture_choice.h"
 #include "sample_chart.h"
-#include "terminal_picture.h"
+#include "ui/terminal/picture_screen.h"
+#include "viewer.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: chartx              show the sample weather chart until a key is pressed\n"
-    "       chartx --png FILE   write the chart as a PNG image\n"
-    "       chartx --help | --version\n";
+    "usage: chartx [--picture=KIND]          show the sample weather chart until a key is pressed\n"
+    "       chartx [--picture=KIND] FILE.png show the chart in a PNG file the same way\n"
+    "       chartx --png FILE                write the sample chart as a PNG image\n"
+    "       chartx --help | --version\n"
+    "KIND: sixel, kitty, iterm, symbols or braille (default: what the terminal shows best)\n";
 
-// The terminal's modes as chartx found them, and a resize or a resume
-// noticed: the only state the signal handlers may reach.
-termios savedModes;
-volatile std::sig_atomic_t resized = 0, resumed = 0;
-// The signals that only set a flag are held while chartx draws and let in
-// only while it waits for input, so none is missed between a check and the wait.
-sigset_t waitingMask;
-
-void Write(std::string_view s) {
-  while (!s.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, s.data(), s.size());
-    if (n < 0 && errno != EINTR) return;
-    if (n > 0) s.remove_prefix(std::size_t(n));
-  }
+int Usage() {
+  std::fputs(kUsage, stderr);
+  return 2;
 }
 
-constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l";
-constexpr char kLeaveScreen[] = "\x1b[0m\x1b[2J\x1b[?25h\x1b[?1049l";
-
-void GiveTerminalBack() {
-  Write(kLeaveScreen);
-  tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-  tcflush(STDIN_FILENO, TCIFLUSH);  // the rest of a key's sequence is not for the shell
-}
-
-// Only async-signal-safe calls: the terminal back, then the signal's own end.
-void OnEndSignal(int signal) {
-  (void)!write(STDOUT_FILENO, kLeaveScreen, sizeof kLeaveScreen - 1);
-  tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-  std::signal(signal, SIG_DFL);
-  raise(signal);
-}
-
-void OnResize(int) { resized = 1; }
-
-void Catch(int signal, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-}
-
-// Ctrl-Z: the terminal back to the shell, then stopped for real. Execution
-// goes on here once continued (or at once where no shell could continue
-// it), and the main loop takes the terminal again.
-void OnStop(int) {
-  const int savedErrno = errno;
-  (void)!write(STDOUT_FILENO, kLeaveScreen, sizeof kLeaveScreen - 1);
-  tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
-  std::signal(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stops here
-  Catch(SIGTSTP, OnStop);
-  resumed = 1;
-  errno = savedErrno;
-}
-
-void OnContinue(int) { resumed = 1; }
-
-// Bytes typed, waiting at most `milliseconds` for the first (-1: for ever).
-std::string ReadInput(int milliseconds) {
-  pollfd in{STDIN_FILENO, POLLIN, 0};
-  timespec timeout{milliseconds / 1000, milliseconds % 1000 * 1000000L};
-  // A signal caught meanwhile ends the wait (EINTR), so its flag is seen.
-  if (ppoll(&in, 1, milliseconds < 0 ? nullptr : &timeout, &waitingMask) <= 0) return {};
-  char bytes[256];
-  const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
-  return n > 0 ? std::string(bytes, std::size_t(n)) : std::string();
-}
-
-// Asks for the device attributes; a terminal that does not answer within
-// the moment has no sixels. Keys typed meanwhile are handed back in `typed`.
-bool TerminalHasSixels(std::string& typed) {
-  Write("\x1b[c");
-  std::string input;
-  for (int waited = 0; waited < 400; waited += 50) {
-    input += ReadInput(50);
-    const chartx::ReplySpan reply = chartx::FindAttributesReply(input);
-    if (reply.length) {
-      const bool sixels = chartx::ReportsSixel(input.substr(reply.start, reply.length));
-      typed = input.erase(reply.start, reply.length);
-      return sixels;
-    }
-  }
-  typed = input;
-  return false;
-}
-
-std::string DrawScreen(const chartx::SampleChart& chart, bool sixels) {
-  winsize size{};
-  ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
-  const int columns = size.ws_col ? size.ws_col : 80, rows = size.ws_row ? size.ws_row : 24;
-  // Black ink on white paper over the whole terminal (bright white where the
-  // terminal has it, plain white otherwise).
-  std::string screen = "\x1b[0;30;47m\x1b[107m\x1b[2J\x1b[H";
-  if (sixels) {
-    const int cellHeight = size.ws_ypixel && size.ws_row ? size.ws_ypixel / size.ws_row : 20;
-    const int width = size.ws_xpixel ? size.ws_xpixel : columns * 10;
-    // The last row stays free, so the picture cannot scroll the screen.
-    screen += chartx::SixelImage(chartx::DrawSampleChart(chart, width, cellHeight * (rows - 1)));
-    return screen;
-  }
-  const std::vector<std::string> lines = chartx::BrailleChart(chart, columns, rows);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view line = lines[i];
-    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-    if (!line.empty()) screen += "\x1b[" + std::to_string(i + 1) + ";1H" + std::string(line);
-  }
-  return screen;
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "chartx: %s\n", message.c_str());
+  return 1;
 }
 
 int WritePng(const char* file) {
   chartx::SampleChart chart;
   std::string error;
-  if (!chartx::BuildSampleChart(chart, error)) {
-    std::fprintf(stderr, "chartx: %s\n", error.c_str());
-    return 1;
-  }
+  if (!chartx::BuildSampleChart(chart, error)) return Fail(error);
   // Ink only: one bit a pixel keeps the file small.
   if (!image::WritePng(file, chartx::ToGreyImage(chartx::DrawSampleChart(chart, 1600, 1120)), error,
-                       image::PngDepth::Bilevel)) {
-    std::fprintf(stderr, "chartx: %s\n", error.c_str());
-    return 1;
-  }
+                       image::PngDepth::Bilevel))
+    return Fail(error);
   return 0;
 }
 
@@ -166,61 +57,46 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 3 && first == "--png") return WritePng(argv[2]);
-  if (argc > 1) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fputs("chartx: standard input and output must be a terminal (or use --png FILE)\n", stderr);
-    return 1;
+
+  std::optional<chartx::PictureKind> asked;
+  const char* file = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--picture=")) {
+      asked = chartx::ParsePictureKind(arg.substr(10));
+      if (!asked) {
+        std::fprintf(stderr, "chartx: unknown picture kind '%s'\n", argv[i] + 10);
+        return Usage();
+      }
+    } else if (arg.starts_with("-") || file) {
+      return Usage();
+    } else {
+      file = argv[i];
+    }
   }
 
+  // The picture first: a file that cannot be shown is said before the
+  // terminal is taken.
   chartx::SampleChart chart;
+  std::optional<chartx::ChartView> view;
   std::string error;
-  if (!chartx::BuildSampleChart(chart, error)) {
-    std::fprintf(stderr, "chartx: %s\n", error.c_str());
-    return 1;
+  if (file) {
+    image::GreyImage picture;
+    if (!image::ReadPng(file, picture, error)) return Fail(error);
+    view.emplace(std::move(picture));
+  } else {
+    if (!chartx::BuildSampleChart(chart, error)) return Fail(error);
+    view.emplace(chart);
   }
 
-  tcgetattr(STDIN_FILENO, &savedModes);
-  termios modes = savedModes;
-  modes.c_lflag &= ~tcflag_t(ICANON | ECHO);
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) Catch(s, OnEndSignal);
-  sigset_t held;
-  sigemptyset(&held);
-  for (int s : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&held, s);
-  sigprocmask(SIG_BLOCK, &held, &waitingMask);
-  Catch(SIGWINCH, OnResize);
-  Catch(SIGTSTP, OnStop);
-  Catch(SIGCONT, OnContinue);
-  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-  Write(kEnterScreen);
-
+  auto screen = talvo::ui::PictureScreen::Open(error);
+  if (!screen) return Fail(error + (file ? "" : " (or use --png FILE)"));
   std::string typed;
-  const bool sixels = TerminalHasSixels(typed);
-  Write(DrawScreen(chart, sixels));
-  // Any key ends the viewer; a late answer to the attributes query is no key.
-  for (;;) {
-    if (!typed.empty()) break;
-    typed = ReadInput(-1);
-    if (resumed) {
-      resumed = 0;
-      resized = 0;
-      tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-      Write(kEnterScreen);
-      Write(DrawScreen(chart, sixels));
-    }
-    if (resized) {
-      resized = 0;
-      Write(DrawScreen(chart, sixels));
-    }
-    for (chartx::ReplySpan r = chartx::FindAttributesReply(typed); r.length; r = chartx::FindAttributesReply(typed))
-      typed.erase(r.start, r.length);
-  }
-  while (!ReadInput(50).empty()) {  // the rest of a key's escape sequence
-  }
-  GiveTerminalBack();
+  // Character art: the sample in braille with its lettering; a picture in
+  // libchafa's symbols.
+  const chartx::PictureKind kind =
+      chartx::AskTerminal(*screen, asked, [](const char* name) { return std::getenv(name); },
+                          file ? chartx::PictureKind::Symbols : chartx::PictureKind::Braille, typed);
+  chartx::RunViewer(*screen, *view, kind, typed);
   return 0;
 }

@@ -56,37 +56,6 @@ std::vector<std::string> BrailleChart(const SampleChart& chart, int columns, int
   return BrailleLines(bitmap, labels);
 }
 
-std::string SixelImage(const Bitmap& bitmap) {
-  // Colour 0 white paper, colour 1 black ink; each band of six pixel rows is
-  // painted twice, once a colour, with runs of one sixel shortened to !n.
-  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(bitmap.Width()) + ";" + std::to_string(bitmap.Height()) +
-                    "#0;2;100;100;100#1;2;0;0;0";
-  for (int top = 0; top < bitmap.Height(); top += 6) {
-    for (int colour = 0; colour < 2; ++colour) {
-      out += colour == 0 ? "#0" : "$#1";
-      auto sixel = [&](int x) {
-        int bits = 0;
-        for (int dy = 0; dy < 6 && top + dy < bitmap.Height(); ++dy)
-          if (bitmap.Black(x, top + dy) == (colour == 1)) bits |= 1 << dy;
-        return char(63 + bits);
-      };
-      for (int x = 0; x < bitmap.Width();) {
-        const char c = sixel(x);
-        int run = 1;
-        while (x + run < bitmap.Width() && sixel(x + run) == c) ++run;
-        if (run > 3)
-          out += "!" + std::to_string(run) + c;
-        else
-          out.append(std::size_t(run), c);
-        x += run;
-      }
-    }
-    out += "-";
-  }
-  out += "\x1b\\";
-  return out;
-}
-
 ReplySpan FindAttributesReply(std::string_view bytes) {
   for (std::size_t start = bytes.find("\x1b[?"); start != std::string_view::npos; start = bytes.find("\x1b[?", start + 1)) {
     std::size_t end = start + 3;

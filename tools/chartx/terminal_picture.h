@@ -1,5 +1,5 @@
-// The chart on a terminal: as sixel graphics where the terminal has them,
-// otherwise in braille characters, eight dots a cell.
+// The chart in braille characters, eight dots a cell, lettered in plain
+// characters; and the terminal's answer about sixels.
 #pragma once
 
 #include <string>
@@ -23,9 +23,6 @@ std::vector<std::string> BrailleLines(const Bitmap& bitmap, const std::vector<Ce
 
 // The sample chart on a terminal of columns x rows braille cells, lettered.
 std::vector<std::string> BrailleChart(const SampleChart& chart, int columns, int rows);
-
-// The picture as one sixel image, black on white.
-std::string SixelImage(const Bitmap& bitmap);
 
 // Whether a reply to the primary device attributes query (ESC [ c), such as
 // "\x1b[?62;4;22c", lists attribute 4, sixel graphics.

@@ -1,0 +1,89 @@
+#include "viewer.h"
+
+#include <chrono>
+
+namespace chartx {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How long a terminal may take to answer the queries.
+constexpr milliseconds kAnswerTime{400};
+// A picture fed faster than this is drawn again at most this often.
+constexpr milliseconds kRedrawInterval{250};
+// The rest of a key's escape sequence comes within this.
+constexpr milliseconds kRestOfKey{50};
+
+Screen ScreenOf(const talvo::ui::PictureScreen& terminal) {
+  const talvo::ui::ScreenSize size = terminal.Size();
+  Screen screen;
+  screen.columns = size.columns;
+  screen.rows = size.rows;
+  if (size.widthPixels >= size.columns && size.heightPixels >= size.rows) {
+    screen.cellWidth = size.widthPixels / size.columns;
+    screen.cellHeight = size.heightPixels / size.rows;
+  }
+  screen.paper = terminal.Paper();
+  screen.moveTo = [&terminal](int row, int column) { return terminal.MoveTo(row, column); };
+  return screen;
+}
+
+}  // namespace
+
+PictureKind AskTerminal(talvo::ui::PictureScreen& screen, std::optional<PictureKind> asked,
+                        const Environment& environment, PictureKind characterArt, std::string& typed) {
+  TerminalAnswers answers;
+  if (!asked) {
+    screen.Write(TerminalQueries());
+    const Clock::time_point deadline = Clock::now() + kAnswerTime;
+    while (!answers.answered) {
+      const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+      if (left <= milliseconds(0)) break;
+      if (screen.Wait(left).typed) typed += screen.ReadTyped();
+      TakeAnswers(typed, answers);
+    }
+  }
+  return ChoosePicture(asked, answers, environment, characterArt);
+}
+
+void RunViewer(talvo::ui::PictureScreen& screen, ChartView& view, PictureKind kind, std::string typed,
+               ViewerFeed feed) {
+  std::string shown = view.Render(kind, ScreenOf(screen));
+  screen.Write(shown);
+  bool fed = bool(feed.read), changed = false;
+  Clock::time_point drawnAt = Clock::now();
+  // Any key ends the viewer; a late answer to the queries is no key.
+  while (typed.empty()) {
+    // A feed without a descriptor (a file, which is always ready) is read as
+    // fast as it goes, the keys looked at between its blocks.
+    const bool alwaysReady = fed && feed.fd < 0;
+    std::optional<milliseconds> wait;
+    if (alwaysReady) wait = milliseconds(0);
+    else if (changed) wait = std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(drawnAt + kRedrawInterval - Clock::now()));
+    const talvo::ui::ScreenEvents events = screen.Wait(wait, fed ? feed.fd : -1);
+    if (events.typed) {
+      typed += screen.ReadTyped();
+      TerminalAnswers late;
+      TakeAnswers(typed, late);
+    }
+    if (events.other || (alwaysReady && !events.typed)) {
+      fed = feed.read(view);
+      changed = true;
+    }
+    const bool due = changed && (Clock::now() - drawnAt >= kRedrawInterval || !fed);
+    // A resume finds the screen blank, a resize a screen of another size.
+    if (events.resized || events.repaint || due) {
+      const std::string drawing = view.Render(kind, ScreenOf(screen));
+      if (drawing != shown || events.resized || events.repaint) screen.Write(drawing);
+      shown = drawing;
+      changed = false;
+      drawnAt = Clock::now();
+    }
+  }
+  while (screen.Wait(kRestOfKey).typed && !screen.ReadTyped().empty()) {
+  }
+}
+
+}  // namespace chartx

@@ -1,0 +1,31 @@
+// The viewer on the terminal: the view drawn, drawn again after a resize or
+// a resume, until any key; rows fed in meanwhile are shown as they come.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "chart_view.h"
+#include "picture_choice.h"
+#include "ui/terminal/picture_screen.h"
+
+namespace chartx {
+
+// More of the picture, as it is received.
+struct ViewerFeed {
+  int fd = -1;  // waited on beside the keys; -1: always ready (a file)
+  // Called when fd is readable: reads what is there (a block) and adds the
+  // rows it gives to the view; false once the feed has ended.
+  std::function<bool(ChartView&)> read;
+};
+
+// The user's choice, or the terminal's answers and environment, decide the
+// kind of picture; `characterArt` is the kind where the terminal has none.
+PictureKind AskTerminal(talvo::ui::PictureScreen& screen, std::optional<PictureKind> asked,
+                        const Environment& environment, PictureKind characterArt, std::string& typed);
+
+// Shows the view until a key is pressed. `typed`: keys typed already.
+void RunViewer(talvo::ui::PictureScreen& screen, ChartView& view, PictureKind kind, std::string typed,
+               ViewerFeed feed = {});
+
+}  // namespace chartx
