@@ -376,7 +376,8 @@ TEST(Viewer, RowsFedInAreShownUntilTheFeedEnds) {
   ViewerFeed feed{.fd = 0, .read = [&](ChartView& v) {
                     v.AddRows(rows.data(), 300, 20);
                     return ++reads < 3;
-                  }};
+                  },
+                  .stopped = nullptr};
   RunViewer(screen, view, PictureKind::Braille, "", feed);
   EXPECT_EQ(reads, 3);
   EXPECT_EQ(view.Picture().height, 60);
@@ -393,10 +394,19 @@ TEST(Viewer, RowsFedInAreShownUntilTheFeedEnds) {
   for (int i = 0; i < 6; ++i) file.script.push_back(Step({.timedOut = true}));
   file.script.push_back(Step({.typed = true}, "x"));
   reads = 0;
-  RunViewer(file, fromFile, PictureKind::Braille, "", {.fd = -1, .read = feed.read});
+  RunViewer(file, fromFile, PictureKind::Braille, "", {.fd = -1, .read = feed.read, .stopped = nullptr});
   EXPECT_EQ(reads, 3);
   EXPECT_EQ(file.otherWaits, 0);
   EXPECT_TRUE(file.script.empty());
+
+  // A signal the caller caught ends it at once, no key needed.
+  ScriptedScreen signalled;
+  for (int i = 0; i < 5; ++i) signalled.script.push_back(Step({.other = true}));
+  reads = 0;
+  RunViewer(signalled, fromFile, PictureKind::Braille, "",
+            {.fd = 0, .read = feed.read, .stopped = [&] { return reads == 2; }});
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(signalled.script.size(), 2u) << "ended after the wait that followed the second read";
 }
 
 }  // namespace

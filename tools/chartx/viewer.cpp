@@ -55,7 +55,7 @@ void RunViewer(talvo::ui::PictureScreen& screen, ChartView& view, PictureKind ki
   bool fed = bool(feed.read), changed = false;
   Clock::time_point drawnAt = Clock::now();
   // Any key ends the viewer; a late answer to the queries is no key.
-  while (typed.empty()) {
+  while (typed.empty() && !(feed.stopped && feed.stopped())) {
     // A feed without a descriptor (a file, which is always ready) is read as
     // fast as it goes, the keys looked at between its blocks.
     const bool alwaysReady = fed && feed.fd < 0;
@@ -63,6 +63,7 @@ void RunViewer(talvo::ui::PictureScreen& screen, ChartView& view, PictureKind ki
     if (alwaysReady) wait = milliseconds(0);
     else if (changed) wait = std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(drawnAt + kRedrawInterval - Clock::now()));
     const talvo::ui::ScreenEvents events = screen.Wait(wait, fed ? feed.fd : -1);
+    if (feed.stopped && feed.stopped()) return;
     if (events.typed) {
       typed += screen.ReadTyped();
       TerminalAnswers late;

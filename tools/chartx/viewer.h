@@ -17,6 +17,9 @@ struct ViewerFeed {
   // Called when fd is readable: reads what is there (a block) and adds the
   // rows it gives to the view; false once the feed has ended.
   std::function<bool(ChartView&)> read;
+  // Whether to end at once (a signal caught by the caller, which keeps what
+  // was received); looked at after every wait.
+  std::function<bool()> stopped;
 };
 
 // The user's choice, or the terminal's answers and environment, decide the
@@ -24,7 +27,8 @@ struct ViewerFeed {
 PictureKind AskTerminal(talvo::ui::PictureScreen& screen, std::optional<PictureKind> asked,
                         const Environment& environment, PictureKind characterArt, std::string& typed);
 
-// Shows the view until a key is pressed. `typed`: keys typed already.
+// Shows the view until a key is pressed (or the feed says it is stopped).
+// `typed`: keys typed already.
 void RunViewer(talvo::ui::PictureScreen& screen, ChartView& view, PictureKind kind, std::string typed,
                ViewerFeed feed = {});
 

@@ -21,6 +21,7 @@
 #include "fax/encoder.h"
 #include "fax/fax_signal.h"
 #include "live_input.h"
+#include "live_view.h"
 #include "png_file.h"
 
 namespace {
@@ -65,7 +66,12 @@ constexpr const char* kDecodeHelp =
     "  --ioc N               index of cooperation: 288 or 576 (default: from the start signal)\n"
     "  --no-start            do not wait for a start signal (a recording joined late)\n"
     "  --ppm X               the sound card's clock error in parts per million, for\n"
-    "                        the slant (default: measured on the phasing lines)\n";
+    "                        the slant (default: measured on the phasing lines)\n"
+    "  --view                show the chart on the terminal as it is received, as\n"
+    "                        chartx shows one; any key ends the reception (the chart\n"
+    "                        so far is kept) or, after the end, the view\n"
+    "  --picture=KIND        with --view: sixel, kitty, iterm, symbols or braille\n"
+    "                        (default: what the terminal shows best)\n";
 
 constexpr const char* kEncodeHelp =
     "Usage: talvo-fax encode IMAGE.png -o OUT.wav [OPTIONS]\n"
@@ -217,7 +223,8 @@ int Decode(Arguments& args) {
   std::string input, output, device;
   bool live = false;
   double rate = 11025;
-  bool rate_given = false;
+  bool rate_given = false, view = false;
+  std::optional<chartx::PictureKind> picture;
   DecoderOptions options;
   for (std::string item; args.Next(item);) {
     if (item == "--help" || item == "-h") {
@@ -242,6 +249,11 @@ int Decode(Arguments& args) {
       const double v = NumberOf("--ppm", args.Value("--ppm", item));
       if (std::abs(v) > 10000) throw UsageError("--ppm: use -10000 to 10000");
       options.ppm = v;
+    } else if (item == "--view") {
+      view = true;
+    } else if (item.rfind("--picture=", 0) == 0) {
+      picture = chartx::ParsePictureKind(item.substr(10));
+      if (!picture) throw UsageError(item + ": use sixel, kitty, iterm, symbols or braille");
     } else if (item == "--device" || item.rfind("--device=", 0) == 0) {
       live = true;
       if (item.size() > 9) device = item.substr(9);
@@ -254,6 +266,7 @@ int Decode(Arguments& args) {
     }
   }
   if (input.empty() && !live) throw UsageError("decode: no INPUT given");
+  if (picture && !view) throw UsageError("--picture is for --view");
   if (!input.empty() && live) throw UsageError("decode: an INPUT or --device, not both");
   if (rate_given && !(live || input == "-")) throw UsageError("--rate is for '-' and --device; a sound file has its own");
   if (rate_given && !(rate >= kMinSampleRate && rate <= kMaxSampleRate))
@@ -295,15 +308,19 @@ int Decode(Arguments& args) {
 
   options.sample_rate = audio->Rate();
   ChartFiles charts(base, timestamped, overwrite);
-  const bool progress = isatty(STDERR_FILENO);
+  chartx::ChartView chart_view{image::GreyImage()};
+  talvo_fax::ViewedRows viewed(charts, chart_view);
+  // The view has the terminal: no progress line under it.
+  const bool progress = isatty(STDERR_FILENO) && !view;
   charts.ShowProgress(progress);
   try {
-    Decoder decoder(options, charts);
+    Decoder decoder(options, view ? static_cast<DecoderListener&>(viewed) : charts);
     std::vector<float> block(std::size_t(4096) * std::size_t(audio->Channels()));
     auto last_report = std::chrono::steady_clock::now();
-    while (!g_stop_signal) {
+    // One block of the input decoded; false at its end.
+    auto step = [&] {
       const std::size_t got = audio->Read(block);
-      if (got == 0 && audio->AtEnd()) break;
+      if (got == 0 && audio->AtEnd()) return false;
       decoder.PushFrames(std::span<const float>(block.data(), got), audio->Channels());
       if (progress && std::chrono::steady_clock::now() - last_report > std::chrono::milliseconds(250)) {
         last_report = std::chrono::steady_clock::now();
@@ -311,6 +328,18 @@ int Decode(Arguments& args) {
         const long seconds = long(double(s.samples) / audio->Rate());
         std::fprintf(stderr, "\rtalvo-fax: %02ld:%02ld:%02ld  %-17s  %5d lines  %6.1f dBFS \x1b[K", seconds / 3600,
                      seconds / 60 % 60, seconds % 60, StageName(s.stage), s.rows, s.level_dbfs);
+      }
+      return true;
+    };
+    if (view) {
+      std::string error;
+      if (!talvo_fax::ViewWhileDecoding(picture, chart_view, input == "-" ? STDIN_FILENO : -1, step, g_stop_signal,
+                                        error)) {
+        std::cerr << "talvo-fax: --view: " << error << "\n";
+        return kFailed;
+      }
+    } else {
+      while (!g_stop_signal && step()) {
       }
     }
     if (progress) std::fprintf(stderr, "\r\x1b[K");

@@ -133,7 +133,12 @@ ScreenEvents TerminalPictureScreen::Wait(std::optional<std::chrono::milliseconds
   pollfd fds[3] = {{keyFd_, POLLIN, 0}, {wake_->ReadEnd(), POLLIN, 0}, {otherFd, POLLIN, 0}};
   timespec limit{};
   if (timeout) limit = {time_t(timeout->count() / 1000), long(timeout->count() % 1000) * 1000000L};
-  const int ready = ppoll(fds, otherFd >= 0 ? 3 : 2, timeout ? &limit : nullptr, nullptr);
+  // The end signals always come through while waiting, also where the caller
+  // holds them back meanwhile, so that one caught is never left unseen.
+  sigset_t during;
+  sigprocmask(SIG_SETMASK, nullptr, &during);
+  for (int end : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&during, end);
+  const int ready = ppoll(fds, otherFd >= 0 ? 3 : 2, timeout ? &limit : nullptr, &during);
   if (ready == 0) events.timedOut = true;
   if (ready <= 0) return events;
   if (fds[1].revents & POLLIN) {

@@ -45,7 +45,9 @@ class PictureScreen {
 
   virtual void Write(std::string_view bytes) = 0;
   // Sleeps until something of ScreenEvents happens: a key typed, a resize,
-  // a resume, `otherFd` (when not -1) readable, or `timeout` over (when given).
+  // a resume, `otherFd` (when not -1) readable, or `timeout` over (when given),
+  // or a signal is caught (SIGINT, SIGTERM and SIGHUP are let in meanwhile
+  // even when the caller blocks them).
   virtual ScreenEvents Wait(std::optional<std::chrono::milliseconds> timeout = std::nullopt, int otherFd = -1) = 0;
   // The bytes typed so far, "" when none are waiting.
   virtual std::string ReadTyped() = 0;

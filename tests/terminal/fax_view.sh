@@ -1,0 +1,103 @@
+#!/bin/sh
+# talvo-fax decode --view as its users run it, on a signal piped in as it is
+# "received": the chart grows on the screen while the audio comes, stays
+# shown after the end until a key, and Ctrl-C in the middle keeps the part
+# received; the terminal is given back as it was either way.
+set -u
+build=$1
+source=$2
+fax=$build/talvo-fax
+sock="fax-view-$$"
+work=$(mktemp -d)
+export LC_ALL=C.UTF-8
+export TMUX_TMPDIR="$work"
+unset TMUX
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+fail() {
+  echo "FAIL: $*"
+  tmux -L "$sock" capture-pane -p -t "$session" 2>/dev/null
+  exit 1
+}
+session=none
+
+# A strip of the sample chart (1600 x 200) sent at 240 lines a minute: about
+# 90 s of audio, as raw 16-bit PCM without the WAV header.
+"$fax" encode "$source/tests/fixtures/chart_strip.png" -o "$work/strip.wav" --lpm 240 || fail "encode: status $?"
+tail -c +45 "$work/strip.wav" > "$work/strip.raw"
+size=$(wc -c < "$work/strip.raw")
+# feed SESSION: the first two thirds at once (start, phasing and part of the
+# picture), the rest once SESSION/go exists.
+cat > "$work/feed.py" <<'PY'
+import os, sys, time
+raw, go = sys.argv[1], sys.argv[2]
+data = open(raw, "rb").read()
+cut = len(data) * 2 // 3 // 2 * 2
+sys.stdout.buffer.write(data[:cut])
+sys.stdout.buffer.flush()
+while not os.path.exists(go):
+    time.sleep(0.05)
+sys.stdout.buffer.write(data[cut:])
+PY
+
+screen() { tmux -L "$sock" capture-pane -p -t "$session"; }
+# The rows of the screen that hold braille cells.
+picture_rows() { screen | python3 -c 'import sys; print(sum(any(0x2800 <= ord(c) <= 0x28FF for c in l) for l in sys.stdin))'; }
+view() {
+  session=$1
+  mkdir "$work/$1"
+  tmux -L "$sock" -u -f /dev/null new-session -d -x 200 -y 60 -s "$1" \
+    "cd '$work/$1' && stty -g > before.txt; echo before-view; python3 ../feed.py ../strip.raw go | env TERM=tmux-256color '$fax' decode - --view -o chart.png 2> err.txt; echo \$? > status.txt; stty -g > after.txt; sleep 30"
+}
+await_rows() {  # await_rows TEST: until the picture's row count passes `test`
+  n=0
+  while ! [ "$(picture_rows)" "$@" ]; do
+    n=$((n + 1))
+    [ "$n" -gt 100 ] && fail "picture rows $(picture_rows), not $*"
+    sleep 0.1
+  done
+}
+ended() {
+  n=0
+  while [ ! -s "$work/$session/status.txt" ]; do
+    n=$((n + 1))
+    [ "$n" -gt 50 ] && fail "talvo-fax did not end"
+    sleep 0.1
+  done
+  sleep 0.2
+  [ "$(cat "$work/$session/status.txt")" = 0 ] || fail "exit status $(cat "$work/$session/status.txt"): $(cat "$work/$session/err.txt")"
+  cmp -s "$work/$session/before.txt" "$work/$session/after.txt" || fail "terminal modes changed"
+  [ "$(tmux -L "$sock" display -p -t "$session" '#{alternate_on}#{cursor_flag}')" = 01 ] ||
+    fail "alternate screen not left or cursor hidden"
+  screen | grep -q "before-view" || fail "the shell's screen did not come back"
+}
+# The height of a PNG file, from its header.
+png_height() { od -An -tu1 -j20 -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
+
+# 1809 x 200 pixels in cells twice as tall as wide fill 200 columns and 11
+# rows once whole; two thirds of the audio hold about half the picture.
+view grow
+await_rows -ge 3
+sleep 0.5
+part=$(picture_rows)
+[ "$part" -lt 11 ] || fail "$part rows shown before the rest of the signal came"
+touch "$work/grow/go"
+await_rows -eq 11
+sleep 1
+[ "$(picture_rows)" = 11 ] || fail "the whole chart is not kept on the screen after the end"
+tmux -L "$sock" send-keys -t grow q
+ended
+grep -q "chart.png: 1809 x 200" "$work/grow/err.txt" || fail "no chart written: $(cat "$work/grow/err.txt")"
+[ "$(png_height "$work/grow/chart.png")" = 200 ] || fail "chart.png is $(png_height "$work/grow/chart.png") rows high"
+echo "ok: the chart grows from $part to 11 rows while the signal comes, stays until a key, is written whole"
+
+view stop
+await_rows -ge 3
+tmux -L "$sock" send-keys -t stop C-c
+ended
+height=$(png_height "$work/stop/chart.png")
+[ "$height" -gt 0 ] && [ "$height" -lt 200 ] || fail "Ctrl-C: chart.png is $height rows high: $(cat "$work/stop/err.txt")"
+echo "ok: Ctrl-C ends the reception, keeps the $height rows received and gives the terminal back"

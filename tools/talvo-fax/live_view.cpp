@@ -1,0 +1,46 @@
+#include "live_view.h"
+
+#include <cstdlib>
+
+#include "ui/terminal/picture_screen.h"
+#include "viewer.h"
+
+namespace talvo_fax {
+
+void ViewedRows::ImageStarted(const talvo::fax::ImageInfo& info) {
+  files_.ImageStarted(info);
+  view_ = chartx::ChartView(image::GreyImage());
+}
+
+void ViewedRows::RowDecoded(std::span<const std::uint8_t> row) {
+  files_.RowDecoded(row);
+  view_.AddRows(row.data(), int(row.size()), 1);
+}
+
+bool ViewWhileDecoding(std::optional<chartx::PictureKind> picture, chartx::ChartView& view, int fd,
+                       const std::function<bool()>& step, const volatile std::sig_atomic_t& stop, std::string& error) {
+  constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction callers[3];
+  for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], nullptr, &callers[i]);
+  auto screen = talvo::ui::PictureScreen::Open(error);
+  if (!screen) return false;
+  // The screen's own end-signal path would end the process at once; the
+  // caller's keeps the chart, and the screen is given back on the way out.
+  for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &callers[i], nullptr);
+  // Held back while a block is decoded and let in while the viewer waits:
+  // one that comes meanwhile ends the wait instead of being missed before it.
+  sigset_t ends, before;
+  sigemptyset(&ends);
+  for (int end : kEndSignals) sigaddset(&ends, end);
+  sigprocmask(SIG_BLOCK, &ends, &before);
+  std::string typed;
+  const chartx::PictureKind kind =
+      chartx::AskTerminal(*screen, picture, [](const char* name) { return std::getenv(name); },
+                          chartx::PictureKind::Symbols, typed);
+  chartx::RunViewer(*screen, view, kind, typed,
+                    {.fd = fd, .read = [&](chartx::ChartView&) { return !stop && step(); }, .stopped = [&] { return stop != 0; }});
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return true;
+}
+
+}  // namespace talvo_fax

@@ -1,0 +1,39 @@
+// talvo-fax decode --view: the chart drawn in chartx's viewer row by row as it
+// is received, with the viewer's keys and signals.
+#pragma once
+
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "chart_view.h"
+#include "fax/decoder.h"
+#include "picture_choice.h"
+
+namespace talvo_fax {
+
+// Passes every call on to `files` and shows the rows in `view`; a new chart
+// takes the place of the one before.
+class ViewedRows final : public talvo::fax::DecoderListener {
+ public:
+  ViewedRows(talvo::fax::DecoderListener& files, chartx::ChartView& view) : files_(files), view_(view) {}
+  void ImageStarted(const talvo::fax::ImageInfo& info) override;
+  void RowDecoded(std::span<const std::uint8_t> row) override;
+  void ImageEnded(talvo::fax::ImageEnd why) override { files_.ImageEnded(why); }
+
+ private:
+  talvo::fax::DecoderListener& files_;
+  chartx::ChartView& view_;
+};
+
+// Takes the terminal and shows `view` while `step` reads and decodes a block
+// of the input (false at its end), then until a key. A key, or a signal that
+// sets `stop`, ends the reception early; the caller's handlers of SIGINT,
+// SIGTERM and SIGHUP stay in place, so what was received is kept. `fd`: the
+// input's descriptor, waited on beside the keys; -1 for a file.
+// False, with the reason in `error`, when the terminal cannot be taken.
+bool ViewWhileDecoding(std::optional<chartx::PictureKind> picture, chartx::ChartView& view, int fd,
+                       const std::function<bool()>& step, const volatile std::sig_atomic_t& stop, std::string& error);
+
+}  // namespace talvo_fax
