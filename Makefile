@@ -7,7 +7,8 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # The sanitizer build has a folder of its own.  Any sanitizer report fails the
-# test that caused it; the random-key sessions run a tenth of their number.
+# test that caused it; the random-key sessions run a tenth of their number, and
+# the fresh-clone build of make run is left to the plain run.
 ifeq ($(SANITIZE),1)
 BUILD ?= build-asan
 CONFIGURE_FLAGS += -DTALVO_SANITIZE=ON
@@ -15,6 +16,7 @@ TEST_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	TALVO_RANDOM_KEY_RUNS=100
+CTEST_FLAGS += -LE fresh-clone
 endif
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
@@ -44,7 +46,7 @@ run: deps-build configure
 
 test: deps-test configure
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
 
 # Fails on any crash, hang (over 10 s for one input) or sanitizer report.
 fuzz: deps-fuzz

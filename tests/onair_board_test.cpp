@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -160,9 +161,23 @@ schedule::Schedule WithDelta() {
   return schedule::Schedule(std::move(stations));
 }
 
+// Captures write their logs into the current directory: each test that runs
+// one works in a folder of its own, since ctest runs the tests side by side.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& dir) : previous_(std::filesystem::current_path()) {
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+  }
+  ~InFolder() { std::filesystem::current_path(previous_); }
+
+ private:
+  std::filesystem::path previous_;
+};
+
 TEST(Board, CaptureRunsFromTheStartToTheEndWithTheBroadcastInItsEnvironment) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("talvo-capture-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  std::optional<InFolder> inDir(dir);
   const std::string env = (dir / "env.txt").string();
   // The variables the board sets (make test sets others of its own).
   CaptureRunner capture("cd '" + dir.string() +
@@ -213,15 +228,14 @@ TEST(Board, CaptureRunsFromTheStartToTheEndWithTheBroadcastInItsEnvironment) {
             "TALVO_SIDEBAND=USB\n"
             "TALVO_START=2026-12-21T23:50Z\n"
             "TALVO_STATION=Alpha\n");
-  EXPECT_TRUE(std::filesystem::exists(dir / "20261221T2350Z_AAA_4000.0_SAT-PICT.log") ||
-              std::filesystem::exists("20261221T2350Z_AAA_4000.0_SAT-PICT.log"));
-  std::filesystem::remove("20261221T2350Z_AAA_4000.0_SAT-PICT.log");
+  EXPECT_TRUE(std::filesystem::exists(dir / "20261221T2350Z_AAA_4000.0_SAT-PICT.log"));
+  inDir.reset();
   std::filesystem::remove_all(dir);
 }
 
 TEST(Board, AnAlarmSetWhileTheBroadcastIsOnCapturesTheTimeLeft) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("talvo-late-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  std::optional<InFolder> inDir(dir);
   const std::string seconds = (dir / "seconds").string();
   CaptureRunner capture("echo \"$TALVO_SECONDS\" > '" + seconds + "'; exec sleep 600");
   BoardRun run(testing::Utc(2026, 12, 21, 23, 55, 0));
@@ -241,8 +255,8 @@ TEST(Board, AnAlarmSetWhileTheBroadcastIsOnCapturesTheTimeLeft) {
   std::getline(in, text);
   EXPECT_EQ(text, "299");  // from 23:55:01, when the board read the key, to 00:00
   EXPECT_FALSE(capture.Running());
+  inDir.reset();
   std::filesystem::remove_all(dir);
-  std::filesystem::remove("20261221T2350Z_AAA_4000.0_SAT-PICT.log");
 }
 
 TEST(Capture, ACommandThatIgnoresSigtermIsKilledAfterTheGraceTime) {
