@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "data/data_file.h"
+#include "data/disk_load.h"
 #include "data/station_data.h"
 #include "data/tables.h"
 #include "schedule/schedule.h"
@@ -19,26 +20,6 @@
 namespace talvo {
 
 namespace {
-
-struct LoadFailed : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// The data layer's files straight from disk; a fault ends the load, not the run.
-class DiskFiles final : public DataFiles {
- public:
-  std::optional<std::string> Load(const std::string& name, std::string* error) override {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
-      if (error) *error = std::strerror(errno);
-      return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  [[noreturn]] void Fail(const std::string& message) override { throw LoadFailed(message); }
-};
 
 std::string Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
@@ -133,22 +114,9 @@ std::optional<ExportData> LoadExportData(const std::string& dataFile, std::strin
   DiskFiles files;
   StationData d(files, TableSizes{});
   d.DataFilePath = dataFile;
-  try {
-    d.ScrambleKey = FormScrambleKey();
-    ReadTableSizes(d);
-    CreateTables(d);
-    LoadTables(d);
-    d.textFile.Close();
-  } catch (const LoadFailed& e) {
-    error = e.what();
-    return std::nullopt;
-  }
+  std::vector<FrequencyFacts> facts;
+  if (!LoadStationsFromDisk(d, facts, error)) return std::nullopt;
   const std::vector<std::string> lines(d.StationTable.begin() + 1, d.StationTable.end() - 1);
-  const FrequencyFactsLoad facts = LoadFrequencyFacts(dataFile, lines);
-  if (!facts.error.empty()) {
-    error = facts.error;
-    return std::nullopt;
-  }
 
   ExportData data;
   for (int k = 1; k <= d.DetailCount; ++k) {
@@ -176,7 +144,7 @@ std::optional<ExportData> LoadExportData(const std::string& dataFile, std::strin
     row.txTime = Trimmed(Field(line, StationColumns::kTxTimeStart, StationColumns::kTxTimeLength));
     row.power = Trimmed(Field(line, StationColumns::kPwStart, StationColumns::kPwLength));
     row.rpmIoc = Trimmed(Field(line, StationColumns::kRpmStart, int(line.size())));
-    row.facts = facts.rows[i];
+    row.facts = facts[i];
     row.publishedHertz = PublishedHertz(row.facts);
     row.dialHertz = DialHertz(row.facts);
     data.rows.push_back(std::move(row));

@@ -1,0 +1,56 @@
+#include "data/disk_load.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "data/data_file.h"
+#include "data/tables.h"
+
+namespace talvo {
+
+namespace {
+
+struct LoadFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+std::optional<std::string> DiskFiles::Load(const std::string& name, std::string* error) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) {
+    if (error) *error = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void DiskFiles::Fail(const std::string& message) { throw LoadFailed(message); }
+
+bool LoadStationsFromDisk(StationData& d, std::vector<FrequencyFacts>& facts, std::string& error) {
+  try {
+    d.ScrambleKey = FormScrambleKey();
+    ReadTableSizes(d);
+    CreateTables(d);
+    LoadTables(d);
+    d.textFile.Close();
+  } catch (const LoadFailed& e) {
+    error = e.what();
+    return false;
+  }
+  const std::vector<std::string> lines(d.StationTable.begin() + 1, d.StationTable.end() - 1);
+  FrequencyFactsLoad loaded = LoadFrequencyFacts(d.DataFilePath, lines);
+  if (!loaded.error.empty()) {
+    error = loaded.error;
+    return false;
+  }
+  facts = std::move(loaded.rows);
+  return true;
+}
+
+}  // namespace talvo
