@@ -414,7 +414,9 @@ TEST(ShippedData, EveryStationAndFrequencyIsInTheCompiledFacts) {
     const bool ended = f.status == FrequencyStatus::kEnded;
     const std::string txTime = Trimmed(Field(line, 41, 10));
     const std::string year = std::to_string(YearOf(f.statusDate));
-    if (ended) EXPECT_TRUE(txTime == "ended " + year || txTime.starts_with("off ")) << line;
+    if (ended) {
+      EXPECT_TRUE(txTime == "ended " + year || txTime.starts_with("off ")) << line;
+    }
     std::size_t match = frequencies.size();
     for (std::size_t n = 0; n < frequencies.size() && match == frequencies.size(); ++n) {
       const Row& r = frequencies[n];
@@ -428,7 +430,9 @@ TEST(ShippedData, EveryStationAndFrequencyIsInTheCompiledFacts) {
     ASSERT_NE(match, frequencies.size()) << "station line " << i + 1 << " is in no row of the compiled facts: " << line;
     used[match] = true;
     const Row& r = frequencies[match];
-    if (PublishedHertz(f) != KiloHertzToHertz(f.qrg)) EXPECT_EQ(f.kiloHertz, r.at("freq_khz")) << line;
+    if (PublishedHertz(f) != KiloHertzToHertz(f.qrg)) {
+      EXPECT_EQ(f.kiloHertz, r.at("freq_khz")) << line;
+    }
     if (!ended) continue;
     // Where the compiled facts say so: an "ended" note of the newer rows, or
     // the older row's or the station's own source.
@@ -445,8 +449,9 @@ TEST(ShippedData, EveryStationAndFrequencyIsInTheCompiledFacts) {
         const Row& r = frequencies[n];
         const std::string name = factsName.count(Trimmed(Field(lines[i], 1, 25))) ? factsName[Trimmed(Field(lines[i], 1, 25))]
                                                                                   : Trimmed(Field(lines[i], 1, 25));
-        if (name == r.at("station") && Field(lines[i], 34, 7) == source::StationLineQrg(r.at("freq_khz")))
+        if (name == r.at("station") && Field(lines[i], 34, 7) == source::StationLineQrg(r.at("freq_khz"))) {
           EXPECT_EQ(frq.rows[i].status, FrequencyStatus::kEnded) << "the newer facts say it ended: " << lines[i];
+        }
       }
 }
 
