@@ -208,9 +208,9 @@ TEST(LoadData, TheSizeLineGivesTheTableSizes) {
   EXPECT_EQ(sized->StationCount, 8);
   EXPECT_EQ(sized->DetailTable[2][1], plain[LayoutOf(small).DetailLine(2, 1) - 1]);
 
-  auto [spec, c2] = ProgramWithFile(PackedFile(Fixture()), TableSizes{});
-  ReadTableSizes(*spec);
-  EXPECT_EQ(spec->sizes, kFixtureSizes);
+  auto [unsized, c2] = ProgramWithFile(PackedFile(Fixture()), TableSizes{});
+  ReadTableSizes(*unsized);
+  EXPECT_EQ(unsized->sizes, kFixtureSizes);
 
   auto [cut, c3] = ProgramWithFile(FirstLines(plain, 5), small);
   ReadTableSizes(*cut);

@@ -218,11 +218,11 @@ TEST(OpenWindow, OutOfRangeShadowAndSpeedAreAdjusted) {
   EXPECT_EQ(s.Timed([&] { OpenWindow(s.t, 12, 30, 3, 3, 112, 1, 0, 10); }), Units(1) + Units(10));
 }
 
-// Each field of a spec reaches the routine in its own place: the same cells,
+// Each field of a WindowSpec reaches the routine in its own place: the same cells,
 // save area and time as the eight numbers.
-TEST(OpenWindow, ASpecOpensTheWindowItsNumbersOpen) {
+TEST(OpenWindow, ANamedWindowOpensTheWindowItsNumbersOpen) {
   struct Case {
-    WindowSpec spec;
+    WindowSpec window;
     int16_t row, column, height, width, attribute, frame, shadow, speed;
   };
   const std::vector<Case> cases = {
@@ -240,16 +240,16 @@ TEST(OpenWindow, ASpecOpensTheWindowItsNumbersOpen) {
        14, 40, 5, 12, 15, 0, 3, 0},
   };
   for (const Case& c : cases) {
-    Screen bySpec, byNumbers;
-    bySpec.FillPattern();
+    Screen byName, byNumbers;
+    byName.FillPattern();
     byNumbers.FillPattern();
-    const auto specTime = bySpec.Timed([&] { ASSERT_EQ(OpenWindow(bySpec.t, c.spec), 0); });
+    const auto namedTime = byName.Timed([&] { ASSERT_EQ(OpenWindow(byName.t, c.window), 0); });
     const auto numbersTime = byNumbers.Timed([&] {
       ASSERT_EQ(OpenWindow(byNumbers.t, c.row, c.column, c.height, c.width, c.attribute, c.frame, c.shadow, c.speed), 0);
     });
-    EXPECT_TRUE(bySpec.Snapshot() == byNumbers.Snapshot()) << c.row << "," << c.column;
-    EXPECT_EQ(bySpec.t.saveArea, byNumbers.t.saveArea) << c.row << "," << c.column;
-    EXPECT_EQ(specTime, numbersTime) << c.row << "," << c.column;
+    EXPECT_TRUE(byName.Snapshot() == byNumbers.Snapshot()) << c.row << "," << c.column;
+    EXPECT_EQ(byName.t.saveArea, byNumbers.t.saveArea) << c.row << "," << c.column;
+    EXPECT_EQ(namedTime, numbersTime) << c.row << "," << c.column;
   }
 }
 

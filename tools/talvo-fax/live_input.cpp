@@ -19,14 +19,14 @@ class PulseInput : public talvo::fax::AudioInput {
  public:
   PulseInput(const std::string& source, double rate) {
     talvo::fax::CheckRate(rate, "--rate");
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, std::uint32_t(std::lround(rate)), 1};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(std::lround(rate)), 1};
     // Small fragments: live reception draws as it goes.
     pa_buffer_attr attr{};
     attr.maxlength = std::uint32_t(-1);
     attr.fragsize = std::uint32_t(std::lround(rate * 0.1)) * 2;
     int error = 0;
     pa = pa_simple_new(nullptr, "talvo-fax", PA_STREAM_RECORD, source.empty() ? nullptr : source.c_str(),
-                       "radiofax reception", &spec, nullptr, &attr, &error);
+                       "radiofax reception", &format, nullptr, &attr, &error);
     if (!pa)
       throw talvo::fax::AudioError((source.empty() ? std::string("the default sound source") : source) +
                                    ": cannot record (" + pa_strerror(error) + ")");
