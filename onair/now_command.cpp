@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "data/json_text.h"
 #include "ui/cp437.h"
 
 namespace talvo::onair {
@@ -50,23 +51,6 @@ std::string Padded(std::string text, std::size_t width, bool right = false) {
   if (shown >= width) return text;
   const std::string pad(width - shown, ' ');
   return right ? pad + text : text + pad;
-}
-
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += char(c);
-    }
-  }
-  return out + "\"";
 }
 
 const char* SidebandText(Sideband s) { return s == Sideband::kUsb ? "USB" : "LSB"; }

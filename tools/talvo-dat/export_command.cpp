@@ -12,6 +12,7 @@
 
 #include "data/data_file.h"
 #include "data/disk_load.h"
+#include "data/json_text.h"
 #include "data/station_data.h"
 #include "data/tables.h"
 #include "schedule/schedule.h"
@@ -56,23 +57,6 @@ std::string CsvField(const std::string& text) {
 }
 
 // ---- JSON
-
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += char(c);
-    }
-  }
-  return out + "\"";
-}
 
 std::string JsonNumberOrNull(const std::string& digits) {
   return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })
