@@ -16,6 +16,8 @@ namespace {
 // set 1.9 kHz from it puts their middle at 1.9 kHz of audio.
 constexpr int64_t kDialOffsetHertz = 1900;
 
+constexpr std::string_view kAsOfMark = "; as of ";
+
 std::string Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -107,6 +109,18 @@ bool IsFactsDate(std::string_view date) {
 }
 
 int YearOf(std::string_view date) { return date == kUnknownDate || date.size() < 4 ? 0 : Number(date.substr(0, 4)); }
+
+std::string SourceLineAsOf(std::string_view source, std::string_view asOf) {
+  if (asOf == kUnknownDate) return std::string(source);
+  return std::string(source) + std::string(kAsOfMark) + std::string(asOf);
+}
+
+std::string_view AsOfEnding(std::string_view sourceLine) {
+  const std::size_t mark = sourceLine.rfind(kAsOfMark);
+  if (mark == std::string_view::npos) return {};
+  const std::string_view date = sourceLine.substr(mark + kAsOfMark.size());
+  return date != kUnknownDate && IsFactsDate(date) ? sourceLine.substr(mark) : std::string_view();
+}
 
 FrequencyFacts DefaultFacts(std::string_view stationLine) {
   FrequencyFacts facts;

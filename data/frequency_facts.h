@@ -67,6 +67,12 @@ bool IsFactsDate(std::string_view date);
 // The year of such a date; 0 for "-".
 int YearOf(std::string_view date);
 
+// The data file's source line of a station (DetailTable line 9): its source,
+// then "; as of DATE" when the date of its newest source is known.
+std::string SourceLineAsOf(std::string_view source, std::string_view asOf);
+// The "; as of DATE" that ends such a line; empty when it ends otherwise.
+std::string_view AsOfEnding(std::string_view sourceLine);
+
 // The facts a station line has when there is no TALVO.FRQ.
 FrequencyFacts DefaultFacts(std::string_view stationLine);
 

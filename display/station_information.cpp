@@ -9,6 +9,7 @@
 #include "screen/pieces.h"
 #include "screen/wrap_text.h"
 #include "data/address_file.h"
+#include "data/frequency_facts.h"
 #include "data/tables.h"
 #include "display/listing_browser.h"
 #include "print/printer_dialog.h"
@@ -64,33 +65,38 @@ constexpr WindowSpec kAddressWindow{.row = 17, .col = 2, .height = 5, .width = 7
                                     .attr = Attr::Panel, .frame = Frame::Double};
 
 // Lines wrapped at blanks into at most `rows` rows; a text that needs more
-// ends its last row with "..." at a blank, so a cut never looks whole.
-std::vector<std::string> WrappedInto(std::string_view text, int rows) {
+// ends its last row with "..." at a blank, so a cut never looks whole.  The
+// text's `kept` ending (an as-of date) stands whole after the "...".
+std::vector<std::string> WrappedInto(std::string_view text, int rows, std::string_view kept = {}) {
   std::vector<std::string> lines = ui::WrapAtBlanks(text, kAddressWidth);
   if (int(lines.size()) <= rows) return lines;
   if (rows <= 0) return {};
-  lines.resize(std::size_t(rows));
+  text.remove_suffix(kept.size());
+  if (!kept.empty()) lines = ui::WrapAtBlanks(text, kAddressWidth);
+  lines.resize(std::min(lines.size(), std::size_t(rows)));
   std::string& last = lines.back();
-  const std::size_t room = std::size_t(kAddressWidth) - 3;
+  const std::size_t room = std::size_t(kAddressWidth) - 3 - kept.size();
   if (last.size() > room) {
     const std::size_t blank = last.rfind(' ', room);
     last.resize(blank == std::string::npos || blank == 0 ? room : blank);
   }
   last += "...";
+  last += kept;
   return lines;
 }
 
 // The address of CurrentStation from the first row of the address area; when
 // the station names the source of its data (DetailTable line 9), that ends
 // the area, on as many rows as it needs of those the address leaves (one at
-// least).  Either one cut short ends in "..."; the printout holds both whole.
+// least).  Either one cut short ends in "..."; a source cut short keeps its
+// as-of date, which says how old the data are.  The printout holds both whole.
 void ShowAddress(Program& p) {
   constexpr int kRows = kAddressLastRow - kAddressFirstRow + 1;
   const std::string& source = p.DetailTable[p.CurrentStation][9];
   const std::vector<std::string> address = ui::WrapAtBlanks(AddressText(p, p.CurrentStation), kAddressWidth);
   std::vector<std::string> sourceLines;
   if (!source.empty())
-    sourceLines = WrappedInto("Source: " + source, std::max(1, kRows - int(address.size())));
+    sourceLines = WrappedInto("Source: " + source, std::max(1, kRows - int(address.size())), AsOfEnding(source));
   const int addressRows = kRows - int(sourceLines.size());
 
   int16_t row = kAddressFirstRow;

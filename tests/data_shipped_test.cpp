@@ -263,6 +263,37 @@ TEST(ShippedData, TokyosSchedulesStayBesideTheirLabels) {
   for (auto [row, text] : rows) EXPECT_EQ(s.mem.Text(row, 48, 32), testing::Padded(text, 32)) << "row " << row;
 }
 
+// The address area shows each station's as-of date, also where its source is
+// too long for the rows its address leaves: Cape Naval's is cut before it.
+TEST(ShippedData, TheAddressAreaShowsEveryAsOfDate) {
+  SKIP_UNLESS_SHIPPED();
+  ShippedProgram s;
+  s.Load();
+  Program& p = s.program;
+  int dated = 0;
+  for (int k = 1; k <= p.DetailCount; ++k) {
+    const std::string asOf(AsOfEnding(p.DetailTable[k][9]));
+    if (asOf.empty()) continue;
+    ++dated;
+    p.CurrentStation = int16_t(k);
+    ShowStationDetails(p);
+    std::string area;  // the rows joined where the wrapping broke them
+    for (int row = 18; row <= 20; ++row) {
+      const std::string text = s.mem.Text(row, 13, 65);
+      area += text.substr(0, text.find_last_not_of(' ') + 1) + " ";
+    }
+    EXPECT_NE(area.find(asOf), std::string::npos) << p.DetailTable[k][1] << ": " << area;
+  }
+  EXPECT_GT(dated, 0);
+
+  p.CurrentStation = int16_t(StationNamed(p, "Cape Naval"));
+  ASSERT_GT(p.CurrentStation, 0);
+  ShowStationDetails(p);
+  EXPECT_EQ(s.mem.Text(18, 13, 65), testing::Padded("South African Weather Bureau, Shipping Forecaster; Private Bag", 65));
+  EXPECT_EQ(s.mem.Text(19, 13, 65), testing::Padded("X097; Pretoria 0001; South Africa", 65));
+  EXPECT_EQ(s.mem.Text(20, 13, 65), testing::Padded("Source: NWS rfax 2015-07-16 (info 2009);...; as of 2015-07-16", 65));
+}
+
 // Honolulu's Sea State Prognosis (26 times) goes on in pieces of 54
 // characters: the station data page stays inside 80 columns too.
 TEST(ShippedData, HonolulusStationDataPageFitsThePage) {

@@ -399,6 +399,31 @@ TEST(StationDetails, AddressAreaForEachKindOfAddress) {
         "Source: Test notes dated 1 May 2009..."}},
       {"a source word too long for its row", 1, "-", std::string(70, 's'),
        {"not known", "Source:", std::string(62, 's') + "..."}},
+      // A cut source keeps its as-of date whole after the "...".
+      {"a source that fits keeps its date where it stands", 1, fourRows, "Test notes; as of 2022",
+       {"Test Meteorological Service of the Fictional Republic of",
+        "Testland, Marine Forecast Department; Radiofacsimile Section;...", "Source: Test notes; as of 2022"}},
+      {"a source cut before its date", 1, fourRows, "Test notes dated 1 May 2009 " + std::string(40, 'x') + "; as of 2015-07-16",
+       {"Test Meteorological Service of the Fictional Republic of",
+        "Testland, Marine Forecast Department; Radiofacsimile Section;...",
+        "Source: Test notes dated 1 May 2009...; as of 2015-07-16"}},
+      {"a source that fits its row, but not with its date", 1, fourRows,
+       "Test notes of 1 May 2009 and 2 May 2011 and 2013; as of 2015-07",
+       {"Test Meteorological Service of the Fictional Republic of",
+        "Testland, Marine Forecast Department; Radiofacsimile Section;...",
+        "Source: Test notes of 1 May 2009 and 2 May 2011...; as of 2015-07"}},
+      {"a source on two rows, the third left out", 1, "Test Office",
+       "Test notes of the Test Office, dated 1 May 2009 and later " + std::string(30, 'n') + " more notes " +
+           std::string(60, 'm') + "; as of 2025-03-07",
+       {"Test Office", "Source: Test notes of the Test Office, dated 1 May 2009 and later",
+        std::string(30, 'n') + " more notes...; as of 2025-03-07"}},
+      {"a word too long for the row before the date", 1, "-", std::string(150, 's') + "; as of 2022",
+       {"not known", "Source:", std::string(50, 's') + "...; as of 2022"}},
+      {"an ending that is no date is cut as any text", 1, fourRows,
+       "Test notes dated 1 May 2009 " + std::string(40, 'x') + "; as of 1 May",
+       {"Test Meteorological Service of the Fictional Republic of",
+        "Testland, Marine Forecast Department; Radiofacsimile Section;...",
+        "Source: Test notes dated 1 May 2009..."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

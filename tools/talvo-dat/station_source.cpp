@@ -319,11 +319,6 @@ std::vector<Row> SortedRows(const StationSource& source) {
   return rows;
 }
 
-// The ninth detail line: the station's source, and how recent it is.
-std::string SourceLine(const Station& s) {
-  return s.asOf == kUnknownDate ? s.source : s.source + "; as of " + s.asOf;
-}
-
 }  // namespace
 
 StationSource ParseStationSource(std::string_view text, std::vector<SourceError>& errors) {
@@ -349,7 +344,7 @@ std::vector<std::string> DataFileLines(const StationSource& source) {
     lines.push_back(s.name);
     for (std::size_t j = 0; j < kScheduleKeys.size(); ++j)
       lines.push_back(s.marker.empty() ? s.schedules[j] : j == 0 ? s.marker : "-");
-    lines.push_back(SourceLine(s));
+    lines.push_back(SourceLineAsOf(s.source, s.asOf));
     lines.push_back(s.itu);
   }
   return lines;
