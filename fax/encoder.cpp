@@ -81,29 +81,58 @@ void Encode(const GreyPicture& source, const EncoderOptions& o, const std::funct
   std::mt19937 random(o.seed);
   std::normal_distribution<double> gauss(0, 1);
 
-  auto luminance = [&](double t) -> double {
-    if (t < o.start_seconds) return std::fmod(t * start_hz, 1.0) < 0.5 ? 0 : 1;
-    if (t < phasing_end) return std::fmod((t - o.start_seconds) / line, 1.0) < kPhasingPulseShare ? pulse_lum : 1 - pulse_lum;
+  // The luminance from t on, and when it next changes.
+  struct Piece {
+    double luminance, until;
+  };
+  auto square = [](double t, double from, double hz, double to) {
+    const double cycles = (t - from) * hz;
+    const double whole = std::floor(cycles);
+    if (cycles - whole < 0.5) return Piece{0, std::min(to, from + (whole + 0.5) / hz)};
+    return Piece{1, std::min(to, from + (whole + 1) / hz)};
+  };
+  auto piece = [&](double t) -> Piece {
+    if (t < o.start_seconds) return square(t, 0, start_hz, o.start_seconds);
+    if (t < phasing_end) {
+      const double lines = std::floor((t - o.start_seconds) / line);
+      const double pulse_end = o.start_seconds + (lines + kPhasingPulseShare) * line;
+      if (t < pulse_end) return {pulse_lum, pulse_end};
+      return {1 - pulse_lum, std::min(phasing_end, o.start_seconds + (lines + 1) * line)};
+    }
     if (t < picture_end) {
       const double rows = (t - phasing_end) / line;
       const int y = std::min(picture.height - 1, int(rows));
       const int x = std::min(picture.width - 1, int((rows - y) * picture.width));
-      return picture.pixels[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)] / 255.0;
+      const double until = phasing_end + (y + double(x + 1) / picture.width) * line;
+      return {picture.pixels[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)] / 255.0, std::min(picture_end, until)};
     }
-    if (t < stop_end) return std::fmod((t - picture_end) * kStopHz, 1.0) < 0.5 ? 0 : 1;
-    return 0;
+    if (t < stop_end) return square(t, picture_end, kStopHz, stop_end);
+    return {0, 1e300};
+  };
+  // The luminance's integral over [a, b]: each sample's phase step holds
+  // what happened between samples, so that an edge falls between them as
+  // it does on the air, not on the sample after it.
+  auto integral = [&](double a, double b) {
+    double sum = 0;
+    while (a < b) {
+      const Piece p = piece(a);
+      // Rounding may put a piece's end on its start: step past it.
+      const double until = std::min(b, p.until > a ? p.until : std::nextafter(a, b));
+      sum += p.luminance * (until - a);
+      a = until;
+    }
+    return sum;
   };
 
   std::vector<float> block(4096);
-  double phase = 0;
+  double phase = 0;  // in cycles
   for (std::int64_t n = 0; n < total;) {
     const std::size_t count = std::size_t(std::min<std::int64_t>(std::int64_t(block.size()), total - n));
     for (std::size_t i = 0; i < count; ++i, ++n) {
       const double t = double(n) * dt;
-      const double hz = kBlackHz + luminance(t) * (kWhiteHz - kBlackHz) + o.offset_hz;
-      phase += 2 * std::numbers::pi * hz * dt;
-      if (phase > 2 * std::numbers::pi) phase -= 2 * std::numbers::pi;
-      double v = amplitude * std::sin(phase);
+      phase += (kBlackHz + o.offset_hz) * dt + (kWhiteHz - kBlackHz) * integral(t - dt, t);
+      phase -= std::floor(phase);
+      double v = amplitude * std::sin(2 * std::numbers::pi * phase);
       if (sigma > 0) v += sigma * gauss(random);
       block[i] = float(std::clamp(v, -1.0, 1.0));
     }
