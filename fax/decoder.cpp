@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,7 +32,14 @@ constexpr double kMinPulseContrastHz = 400;
 // ...and the rest of the line stays this close to one level.
 constexpr double kMaxRestSpreadHz = 250;
 constexpr int kRestSegments = 16;
+// The level before and after a phasing pulse, measured from the phase, agree
+// to a fraction of a hertz on a phasing line; more than this is none.
+constexpr double kMaxLevelMismatchHz = 20;
 constexpr int kMinPhasingLines = 5;
+// A phasing edge this far (samples) off the line through the rest is a miss
+// whatever the others' spread: at the left end of the fit a sample off is
+// a third of a ppm.
+constexpr double kMinOutlierSamples = 0.5;
 constexpr std::size_t kMaxPhasingLines = 1000;
 constexpr double kMaxPpm = 1500;
 constexpr double kMaxTuningOffsetHz = 200;
@@ -110,7 +118,8 @@ struct Decoder::Impl {
   double first_edge = 0;
   int next_line = 0, liked = 0, failed_in_row = 0;
   LineFit fit;
-  std::vector<std::pair<double, double>> edges;  // (line, pulse edge) of the phasing lines
+  // (line, pulse edge) of the phasing lines measured precisely, and of all.
+  std::vector<std::pair<double, double>> edges, all_edges;
   std::vector<double> line_noise, wide_noise;    // Hz, of each phasing line's pixels
   std::optional<RowDenoiser> denoiser;
 
@@ -119,6 +128,7 @@ struct Decoder::Impl {
   int rows = 0;
   std::vector<std::uint8_t> row;
   std::vector<double> prefix;
+  std::vector<double> levels, phase;  // a phasing line's level, for its median, and its phase
 
   Impl(const DecoderOptions& o, DecoderListener& l)
       : options(o),
@@ -230,6 +240,7 @@ struct Decoder::Impl {
     next_line = liked = failed_in_row = 0;
     fit = {};
     edges.clear();
+    all_edges.clear();
     line_noise.clear();
     wide_noise.clear();
   }
@@ -307,8 +318,126 @@ struct Decoder::Impl {
     return first_edge + k * line;
   }
 
-  // Measures phasing line k; false when it does not look like one.
-  bool MeasureLine(int k, double& edge) {
+  // Refines a phasing pulse's centre from the phase (the running sum of the
+  // discriminator's output) rather than from its edges alone: on the steady
+  // level each side the phase is a straight line; across the pulse it leaves
+  // that line at the pulse's frequency, so the mean phase inside the pulse,
+  // against the line midway between the levels before and after, says where
+  // the pulse's centre lies.  Hundreds of samples count instead of a few at
+  // each edge, which is what the period fit over the phasing lines needs in
+  // noise: a pixel of slant over a whole chart is a twentieth of a sample
+  // per line.
+  //
+  // Near its threshold the discriminator slips by a whole turn now and then
+  // (a click), which would move the running sum by a cycle.  So the phase is
+  // taken modulo a turn, as the difference from the pulse's expected shape,
+  // in short blocks whose mean phasor a click hardly moves, and unwrapped
+  // from block to block.
+  struct PulseSpans {
+    double settle, inner, outer, level;
+  };
+  // Where the pulse's inside and the levels each side lie, away from the
+  // filter's transients (they reach this far from a frequency step); none
+  // when the pulse is too short for it.
+  std::optional<PulseSpans> SpansFor(double pulse) const {
+    const double settle = demod.Delay() + 2;
+    PulseSpans s{settle, pulse / 2 - settle, pulse / 2 + settle, 0};
+    s.level = std::min(0.35 * line, line - 2 * s.outer - 4 * settle);
+    if (s.inner < 4 || s.level < 8 * settle) return std::nullopt;
+    return s;
+  }
+
+  std::optional<double> PulseCentreFromPhase(double guess, double pulse) {
+    const std::optional<PulseSpans> spans = SpansFor(pulse);
+    if (!spans) return std::nullopt;
+    const double half = pulse / 2, settle = spans->settle, inner = spans->inner, outer = spans->outer;
+    const double level_span = spans->level;
+    const std::int64_t from = std::int64_t(std::floor(guess - outer - level_span)) - 1;
+    const std::int64_t to = std::int64_t(std::ceil(guess + outer + level_span));
+    if (from < Oldest() || to >= head) return std::nullopt;
+
+    // The level's frequency, robustly, and the pulse's shape as the fold saw it.
+    levels.clear();
+    for (std::int64_t n = from; n < std::int64_t(guess - outer); ++n) levels.push_back(At(n));
+    for (std::int64_t n = std::int64_t(guess + outer) + 1; n < to; ++n) levels.push_back(At(n));
+    const double level_hz = Median(levels);
+    const double pulse_hz = level_hz + (fold.pulse_hz - fold.base_hz);
+    const double leading = guess - half;
+    // Cycles the expected signal turns from `from` to x (Output n is the
+    // frequency over [n, n + 1), as the rows take it, so the sum up to n is
+    // the phase at n + 1.)
+    auto expected = [&](double x) {
+      const double in_pulse = std::clamp(x - leading, 0.0, pulse);
+      return (level_hz * (x - double(from)) + (pulse_hz - level_hz) * in_pulse) / rate;
+    };
+    // Each block's mean phasor against the expected shape gives its phase;
+    // each sample's phase is its block's, unwrapped, plus its own
+    // difference from it within half a turn.
+    const int block = std::max(4, int(rate / 700));
+    phase.resize(std::size_t(to - from));
+    double turned = 0, unwrapped = 0, last = 0;
+    for (std::int64_t n = from; n < to; n += block) {
+      const std::int64_t end = std::min(to, n + block);
+      double re = 0, im = 0;
+      for (std::int64_t m = n; m < end; ++m) {
+        turned += At(m) / rate;
+        const double residual = turned - expected(double(m + 1));
+        phase[std::size_t(m - from)] = residual;
+        re += std::cos(2 * std::numbers::pi * residual);
+        im += std::sin(2 * std::numbers::pi * residual);
+      }
+      const double here = std::atan2(im, re) / (2 * std::numbers::pi);
+      unwrapped = n == from ? here : unwrapped + (here - last) - std::round(here - last);
+      last = here;
+      for (std::int64_t m = n; m < end; ++m) {
+        double& y = phase[std::size_t(m - from)];
+        y = expected(double(m + 1)) + unwrapped + (y - here) - std::round(y - here);
+      }
+    }
+    // Each level: its mean phase, where that mean lies, and the sums for a
+    // slope common to both.
+    struct Span {
+      double n = 0, x = 0, y = 0, xx = 0, xy = 0;
+    };
+    // Sample m's phase is the phase at m + 1.
+    auto gather = [&](double a, double b) {
+      Span s;
+      for (std::int64_t at = std::int64_t(std::ceil(guess + a)); double(at) <= guess + b; ++at) {
+        const double x = double(at) - guess, y = phase[std::size_t(at - 1 - from)];
+        s.n += 1, s.x += x, s.y += y, s.xx += x * x, s.xy += x * y;
+      }
+      return s;
+    };
+    const Span before = gather(-outer - level_span, -outer);
+    const Span after = gather(outer, outer + level_span);
+    const Span in = gather(-inner, inner);
+    if (before.n < 2 || after.n < 2 || in.n < 1) return std::nullopt;
+    auto centred_xx = [](const Span& s) { return s.xx - s.x * s.x / s.n; };
+    auto centred_xy = [](const Span& s) { return s.xy - s.x * s.y / s.n; };
+    // The same level each side, or this is no whole phasing line (the first
+    // one, cut by the start signal's end).
+    const double slope_before = centred_xy(before) / centred_xx(before), slope_after = centred_xy(after) / centred_xx(after);
+    if (std::abs(slope_before - slope_after) * rate > kMaxLevelMismatchHz) return std::nullopt;
+    const double slope = (centred_xy(before) + centred_xy(after)) / (centred_xx(before) + centred_xx(after));
+    const double level_before = before.y / before.n - slope * before.x / before.n;  // at the guess
+    const double level_after = after.y / after.n - slope * after.x / after.n;
+    // The pulse's frequency less the level's, in cycles a sample, from the
+    // phase it gains.
+    const double step = (level_after - level_before) / pulse;
+    if (fold.polarity * step * rate < kMinPulseContrastHz) return std::nullopt;
+    const double midway = (level_before + level_after) / 2;
+    const double inside = in.y / in.n - midway - slope * in.x / in.n;
+    // Inside the pulse the phase is midway + slope x + step (x - (centre - guess)).
+    const double centre = guess + in.x / in.n - inside / step;
+    if (std::abs(centre - guess) >= settle) return std::nullopt;
+    return centre;
+  }
+
+  // Measures phasing line k; false when it does not look like one.  A line
+  // whose edge is not `precise` counts as phasing but stays out of the
+  // period fit.
+  bool MeasureLine(int k, double& edge, bool& precise) {
+    precise = false;
     const double predicted = PredictedEdge(k);
     const int width = std::max(2, int(std::lround(line * kPhasingPulseShare)));
     const std::int64_t lo = std::max(Oldest(), std::int64_t(std::floor(predicted - 0.1 * line)));
@@ -366,6 +495,11 @@ struct Decoder::Impl {
         trailing = tf + ts;
       }
       edge = (leading + trailing) / 2 - exact / 2;
+      // Twice: the second time the spans lie where the first put the pulse.
+      std::optional<double> centre = PulseCentreFromPhase(edge + exact / 2, exact);
+      if (centre) centre = PulseCentreFromPhase(*centre, exact);
+      if (centre) edge = *centre - exact / 2;
+      precise = centre.has_value() || !SpansFor(exact);
     }
 
     double spread = 0;
@@ -417,10 +551,15 @@ struct Decoder::Impl {
         return;
       }
       double edge = 0;
-      const bool liked_line = MeasureLine(next_line, edge);
+      bool precise = false;
+      const bool liked_line = MeasureLine(next_line, edge, precise);
       if (liked_line) {
-        if (edges.size() == kMaxPhasingLines) edges.erase(edges.begin());
-        edges.emplace_back(next_line, edge);
+        auto keep = [&](std::vector<std::pair<double, double>>& list) {
+          if (list.size() == kMaxPhasingLines) list.erase(list.begin());
+          list.emplace_back(next_line, edge);
+        };
+        keep(all_edges);
+        if (precise) keep(edges);
         Refit();
         ++liked;
         failed_in_row = 0;
@@ -445,9 +584,11 @@ struct Decoder::Impl {
   void Refit() {
     const double nominal = NominalLine(info.lpm);
     const bool fixed = options.ppm.has_value();
+    // The rough edges only while there are too few precise ones to fit.
+    const auto& points = edges.size() >= kMinPhasingLines ? edges : all_edges;
     auto fit_of = [&](double limit) {
       LineFit f;
-      for (const auto& [k, e] : edges)
+      for (const auto& [k, e] : points)
         if (limit < 0 || std::abs(e - fit.At(k, line)) <= limit) f.Add(k, e);
       return f;
     };
@@ -457,8 +598,8 @@ struct Decoder::Impl {
     // tighter limit would cut the noise's own tails and bias the period.
     for (int round = 0; round < 2 && fit.n >= 4; ++round) {
       std::vector<double> residuals;
-      for (const auto& [k, e] : edges) residuals.push_back(std::abs(e - fit.At(k, line)));
-      const double limit = std::max(2.0, 5 * Median(residuals));
+      for (const auto& [k, e] : points) residuals.push_back(std::abs(e - fit.At(k, line)));
+      const double limit = std::max(kMinOutlierSamples, 5 * Median(residuals));
       const LineFit kept = fit_of(limit);
       if (kept.n < 4) break;
       fit = kept;
