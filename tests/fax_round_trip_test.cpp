@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "fax/fax_signal.h"
 #include "tests/fax_test_support.h"
@@ -25,9 +28,7 @@ struct Case {
 
 const Case kCases[] = {
     {"Clean", 0, 0, 0, 0.99},
-    // 0.969 to 0.973 over noise draws: the clock error found within about a
-    // ppm leaves up to half a pixel of slant here, and the thin lines feel it.
-    {"Noise10dB", 10, 0, 0, 0.96},
+    {"Noise10dB", 10, 0, 0, 0.97},
     {"Noise3dB", 3, 0, 0, 0.90},
     {"Mistuned50Hz", 0, 50, 0, 0.99},
     {"MistunedMinus50Hz", 0, -50, 0, 0.99},
@@ -80,15 +81,48 @@ TEST_P(RoundTrip, ChartComesBackAsSent) {
   EXPECT_LE(std::abs(top), 2.0);
   EXPECT_LE(std::abs(bottom), 2.0);
   EXPECT_LE(std::abs(bottom - top), 1.0);
-  // The clock error the phasing showed: to half a ppm (a pixel over 1100
-  // lines) on a clean signal, a few ppm in noise.
-  EXPECT_NEAR(got.info.ppm, c.ppm, c.noise_db == 0 ? 0.5 : 4);
+  // The clock error the phasing showed (ClockError below holds it to what a
+  // whole chart needs).
+  EXPECT_NEAR(got.info.ppm, c.ppm, c.noise_db == 0 ? 0.1 : 1.0);
   std::printf("%s: correlation %.4f, rows %d (shift %d), columns %.2f .. %.2f, ppm %.1f\n", c.name, correlation,
               got.picture.height, row_shift, top, bottom, got.info.ppm);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fax, RoundTrip, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A whole chart of 1120 lines slants by two pixels for each ppm the clock
+// error found is off, so it must come within 0.45 ppm for a pixel, from the
+// phasing lines alone and in noise.  A chart of a few rows is enough for it.
+struct ClockCase {
+  double ppm, offset_hz;
+};
+
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.ppm << " ppm, " << c.offset_hz << " Hz"; }
+
+class ClockError : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(ClockError, FoundToAPixelOverAWholeChartIn6dBNoise) {
+  const GreyPicture sent = testing::SampleChartRows(430, 10);
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+    EncoderOptions encode;
+    encode.ppm = GetParam().ppm;
+    encode.offset_hz = GetParam().offset_hz;
+    encode.noise_db = 6;
+    encode.seed = seed;
+    const std::vector<Received> images = testing::DecodeSamples(EncodeToSamples(sent, encode), {});
+    ASSERT_EQ(images.size(), 1u) << "seed " << seed;
+    EXPECT_TRUE(images[0].info.phased);
+    EXPECT_NEAR(images[0].info.ppm, encode.ppm, 0.45) << "seed " << seed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fax, ClockError,
+                         ::testing::Values(ClockCase{200, 0}, ClockCase{-200, 0}, ClockCase{-200, -50}),
+                         [](const ::testing::TestParamInfo<ClockCase>& info) {
+                           return std::string(info.param.ppm > 0 ? "Plus" : "Minus") + "200ppm" +
+                                  (info.param.offset_hz != 0 ? "Mistuned" : "");
+                         });
 
 }  // namespace
 }  // namespace talvo::fax
