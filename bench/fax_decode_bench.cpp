@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -56,8 +57,7 @@ class Rows : public DecoderListener {
 };
 
 // Pearson correlation with the chart scaled to the line by area.
-double Correlation(const GreyPicture& got, const GreyPicture& sent) {
-  const GreyPicture reference = ScaleToLine(sent, 576);
+double Correlation(const GreyPicture& got, const GreyPicture& reference) {
   double n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
   for (int y = 0; y < std::min(got.height, reference.height); ++y)
     for (int x = 0; x < got.width; ++x) {
@@ -67,6 +67,26 @@ double Correlation(const GreyPicture& got, const GreyPicture& sent) {
     }
   const double cov = sab / n - sa / n * sb / n;
   return cov / std::sqrt((saa / n - sa / n * sa / n) * (sbb / n - sb / n * sb / n));
+}
+
+// How many pixels rows [from, to) of `got` lie right of the chart sent, to
+// a tenth of a pixel: the slant is the difference between top and bottom.
+double ColumnShift(const GreyPicture& got, const GreyPicture& reference, int from, int to) {
+  const int w = got.width;
+  auto score = [&](int s) {
+    double sum = 0;
+    for (int y = from; y < to && y < got.height && y < reference.height; ++y)
+      for (int x = std::max(0, s); x < std::min(w, w + s); ++x)
+        sum += (255.0 - got.pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)]) *
+               (255.0 - reference.pixels[std::size_t(y) * std::size_t(w) + std::size_t(x - s)]);
+    return sum;
+  };
+  int best = 0;
+  for (int s = -20; s <= 20; ++s)
+    if (score(s) > score(best)) best = s;
+  const double l = score(best - 1), c = score(best), r = score(best + 1);
+  const double curve = l - 2 * c + r;
+  return best + (curve < 0 ? 0.5 * (l - r) / curve : 0);
 }
 
 long PeakRssKb() {
@@ -133,8 +153,11 @@ int main() {
     std::optional<double> noise_db;
     double ppm;
   };
-  const Case cases[] = {{"clean", std::nullopt, 0}, {"10 dB SNR in 3 kHz", 10, 0}, {"10 dB, +150 ppm", 10, 150}, {"6 dB, -200 ppm", 6, -200},
-                        {"3 dB", 3, 0}};
+  const Case cases[] = {{"clean", std::nullopt, 0},       {"clean, +200 ppm", std::nullopt, 200},
+                        {"clean, -200 ppm", std::nullopt, -200}, {"10 dB SNR in 3 kHz", 10, 0},
+                        {"10 dB, +150 ppm", 10, 150},          {"6 dB, +200 ppm", 6, 200},
+                        {"6 dB, -200 ppm", 6, -200},           {"3 dB", 3, 0}};
+  const GreyPicture reference = ScaleToLine(chart, 576);
   bool fine = true;
   for (const Case& c : cases) {
     EncoderOptions options;
@@ -159,9 +182,14 @@ int main() {
     std::printf("  %s (%.0f s of audio)\n", c.name, audio_seconds);
     PrintFigure("    decoding time", seconds, "s (goal for ten minutes: <= 3 s)", 2);
     PrintFigure("    speed", audio_seconds / seconds, "x real time (goal >= 200)", 0);
-    PrintFigure("    correlation with the chart sent", Correlation(rows.picture, chart), "", 4);
+    PrintFigure("    correlation with the chart sent", Correlation(rows.picture, reference), "", 4);
     // Each ppm off is two pixels of slant over the chart's 1120 lines.
     PrintFigure("    clock error found less the one sent", rows.ppm - c.ppm, "ppm", 2);
+    const int band = chart.height / 8;
+    const double top = ColumnShift(rows.picture, reference, 0, band);
+    const double bottom = ColumnShift(rows.picture, reference, chart.height - band, chart.height);
+    PrintFigure("    line start, top eighth", top, "px (goal within 2)", 2);
+    PrintFigure("    slant, bottom eighth less top", bottom - top, "px (goal within 1)", 2);
   }
   PrintHeading("fax decoder: peak memory, signal made and decoded as it goes, rows not kept");
   const long short_peak = StreamingPeakKb(chart, 1), long_peak = StreamingPeakKb(chart, 19.9);
