@@ -29,9 +29,11 @@ bool StoredLineReader::Next(std::string& line) {
   line.assign(bytes_, pos_, cr - pos_);
   pos_ = cr + 1;
   // A CR that ends the file splits nothing: only the final LF is missing.
+  // Nor does one before the end mark that ends it.
+  const bool endMarkLast = pos_ + 1 == bytes_.size() && bytes_[pos_] == kEndOfFileMark;
   if (pos_ < bytes_.size() && bytes_[pos_] == '\n')
     ++pos_;
-  else if (pos_ < bytes_.size())
+  else if (pos_ < bytes_.size() && !endMarkLast)
     loneCr_ = true;
   return true;
 }

@@ -17,7 +17,8 @@ class StoredLineReader {
  public:
   explicit StoredLineReader(std::string bytes) : bytes_(std::move(bytes)) {}
   bool Next(std::string& line);  // false at the end of the file
-  // Whether the line Next gave last ended with a CR that no LF follows.
+  // Whether the line Next gave last ended with a CR that no LF follows and
+  // that does not end the file (alone, or before an end mark that ends it).
   bool LastEndedByLoneCr() const { return loneCr_; }
 
  private:
@@ -25,6 +26,9 @@ class StoredLineReader {
   std::size_t pos_ = 0;
   bool loneCr_ = false;
 };
+
+// Character 26, the old end-of-file mark: the reading ends where it stands.
+inline constexpr char kEndOfFileMark = 26;
 
 // Every line of a stored file as StoredLineReader gives them, but for a lone
 // character 26 at the very end (the old end-of-file mark), which is no line.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "data/data_codec.h"
+
 namespace talvo {
 
 namespace {
-
-constexpr char kEndOfFileMark = 26;
 
 // The first byte of a stored line that the reading would not take as it stands.
 std::string FaultOf(std::string_view line) {

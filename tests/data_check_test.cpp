@@ -175,6 +175,30 @@ TEST(DataCodec, LinesOfPlainAndStoredFiles) {
   EXPECT_EQ(SplitStoredLines("a\r\nb"), (V{"a", "b"}));
 }
 
+// Which line ends are lone CRs, the damage the program's reading refuses: the
+// check's reading says the same.
+TEST(DataCodec, ALoneCrIsACrThatSplitsTwoLines) {
+  const struct {
+    const char* bytes;
+    std::vector<bool> lone;
+  } cases[] = {
+      {"a\r\nb\r\n", {false, false}}, {"a\rb\r\n", {true, false}}, {"a\r", {false}},
+      {"a\r\x1a", {false}},  // before the end mark that ends the file, as at the end
+      {"a\r\x1a" "b", {true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
+    StoredLineReader reader{c.bytes};
+    std::vector<bool> lone;  // of the lines the program reads, up to the end mark
+    for (std::string line; reader.Next(line) && !line.starts_with(kEndOfFileMark);)
+      lone.push_back(reader.LastEndedByLoneCr());
+    EXPECT_EQ(lone, c.lone);
+    std::vector<bool> checked = ReadStoredFile(c.bytes).endsInLoneCr;
+    checked.resize(lone.size());
+    EXPECT_EQ(checked, c.lone) << "the check";
+  }
+}
+
 TEST(DataCodec, PackAndUnpackAreInverse) {
   const V plain = SmallFile();
   const std::string packed = PackedFile(plain);
