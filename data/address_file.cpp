@@ -38,7 +38,7 @@ std::string ReadAddressLine(StationData& p, ItemReader& reader, const std::strin
 }
 
 std::vector<Finding> CheckAddressContent(const std::vector<std::string>& lines, const std::vector<std::string>& names,
-                                         bool stored) {
+                                         bool stored, const std::vector<bool>& endsInLoneCr = {}) {
   std::vector<Finding> out;
   const int stations = int(names.size());
   const int meaningful = std::min<int>(int(lines.size()), 2 * stations);
@@ -51,7 +51,9 @@ std::vector<Finding> CheckAddressContent(const std::vector<std::string>& lines, 
     const std::string& line = lines[n - 1];
     const int station = (n + 1) / 2;
     const auto wide = std::find_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (wide != line.end())
+    if (std::size_t(n) <= endsInLoneCr.size() && endsInLoneCr[std::size_t(n - 1)])
+      out.push_back({n, std::string(kLoneCrFault)});
+    else if (wide != line.end())
       out.push_back({n, "character " + std::to_string(wide - line.begin() + 1) +
                             (stored ? " does not descramble to 7-bit text" : " is not 7-bit text")});
     else if (n % 2 == 1 && line != names[station - 1])
@@ -121,12 +123,11 @@ std::vector<Finding> CheckPlainAddressLines(const std::vector<std::string>& plai
   return CheckAddressContent(plainLines, stationNames, false);
 }
 
-std::vector<Finding> CheckStoredAddressLines(const std::vector<std::string>& storedLines,
-                                             const std::vector<std::string>& stationNames) {
+std::vector<Finding> CheckStoredAddressFile(const StoredFile& file, const std::vector<std::string>& stationNames) {
   const std::string key = FormScrambleKey();
-  std::vector<std::string> plain = storedLines;
+  std::vector<std::string> plain = file.lines;
   for (std::string& line : plain) Descramble(line, key);
-  return CheckAddressContent(plain, stationNames, true);
+  return CheckAddressContent(plain, stationNames, true, file.endsInLoneCr);
 }
 
 std::vector<std::string> StationNamesOf(const std::vector<std::string>& plainDataLines, TableSizes sizes) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/data_check.h"
+#include "data/data_codec.h"
 #include "data/station_data.h"
 
 namespace talvo {
@@ -46,11 +47,12 @@ bool StationAddressKnown(const StationData& p, int station);
 std::vector<std::string> PostalLines(std::string_view address);
 
 // For the data tool.  stationNames: DetailTable line 1 of stations 1 .. N in
-// order (names[0] is station 1).  Findings are by address file line.
+// order (names[0] is station 1).  Findings are by address file line.  A
+// stored file is refused wherever the program's reading would refuse it (a
+// line the program reads that a lone CR ends, a byte the packer never writes).
 std::vector<Finding> CheckPlainAddressLines(const std::vector<std::string>& plainLines,
                                             const std::vector<std::string>& stationNames);
-std::vector<Finding> CheckStoredAddressLines(const std::vector<std::string>& storedLines,
-                                             const std::vector<std::string>& stationNames);
+std::vector<Finding> CheckStoredAddressFile(const StoredFile& file, const std::vector<std::string>& stationNames);
 
 // The station names (names[0] is station 1) of a data file given as plain
 // lines in data-file order; a name past the file's end is empty.

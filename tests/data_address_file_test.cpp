@@ -130,7 +130,7 @@ TEST(CheckAddressLines, GoodFilePlainOrStoredHasNoFindings) {
   EXPECT_EQ(lines, (std::vector<std::string>{"Testville", "Test Office; Testville", "Testville North", "-",
                                              "Silent Test Station", "-"}));
   EXPECT_TRUE(CheckPlainAddressLines(lines, kNames).empty());
-  EXPECT_TRUE(CheckStoredAddressLines(SplitStoredLines(PackedFile(lines)), kNames).empty());
+  EXPECT_TRUE(CheckStoredAddressFile(ReadStoredFile(PackedFile(lines)), kNames).empty());
 }
 
 TEST(CheckAddressLines, ReportsEachBrokenRuleByLine) {
@@ -160,10 +160,58 @@ TEST(CheckAddressLines, ReportsEachBrokenRuleByLine) {
 TEST(CheckAddressLines, StoredBytesThatDoNotDescrambleToTextAreReported) {
   std::vector<std::string> stored = SplitStoredLines(PackedFile(GoodLines()));
   stored[1][2] = ',';  // a plain comma in the stored file: the reading would break the line there
-  EXPECT_EQ(Brief(CheckStoredAddressLines(stored, kNames)),
+  EXPECT_EQ(Brief(CheckStoredAddressFile({stored, {}}, kNames)),
             (std::vector<std::string>{"2: character 3 does not descramble to 7-bit text",
                                       "6: the address of \"Silent Test Station\" is empty; \"-\" stands for an "
                                       "address not known"}));
+}
+
+// A lone CR splits a stored line in two: the check refuses the file wherever
+// the program's reading ends the run on it, naming the same line, and takes
+// it wherever the program reads on.
+TEST(CheckAddressLines, ALoneCrIsRefusedWhereTheProgramRefusesIt) {
+  const std::string good = PackedFile(PlainAddressLines(kNames, {"Test Office; 1 Nowhere Lane; Testville", "-", "-"}));
+  // Where line n (1-based) of the packed file ends: its CR.
+  auto endOfLine = [&](int n) {
+    std::size_t cr = std::string::npos;
+    for (int i = 0; i < n; ++i) cr = good.find('\r', cr + 1);
+    return cr;
+  };
+  const std::string lone = std::string(kLoneCrFault);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> errors;  // the check's, warnings left out; the program's first
+  };
+  const std::string extra = PackedFile({"an ignored line"});
+  const std::vector<Case> cases = {
+      {"inside an address", std::string(good).insert(endOfLine(1) + 4, "\r"),
+       {"2: " + lone, "3: station name", "5: station name"}},
+      {"ending a name line", std::string(good).erase(endOfLine(3) + 1, 1), {"3: " + lone}},
+      {"ending the last line read", good.substr(0, good.size() - 1) + extra, {"6: " + lone}},
+      {"ending a line after those read", good + extra.substr(0, extra.size() - 1) + extra, {}},
+      {"ending the file", good.substr(0, good.size() - 1), {}},
+      {"before the end mark that ends the file", good.substr(0, good.size() - 1) + "\x1a", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> errors;
+    for (const std::string& f : Brief(CheckStoredAddressFile(ReadStoredFile(c.bytes), kNames)))
+      if (f.find(" w: ") == std::string::npos) errors.push_back(f);
+    ASSERT_EQ(errors.size(), c.errors.size()) << ::testing::PrintToString(errors);
+    for (std::size_t i = 0; i < errors.size(); ++i) EXPECT_TRUE(errors[i].starts_with(c.errors[i])) << errors[i];
+
+    Loaded t;
+    t.mem.AddFile("TALVO.ADR", c.bytes);
+    try {
+      LoadAddressFile(t.program);
+      EXPECT_TRUE(c.errors.empty()) << "the program loads what the check refuses";
+    } catch (const ui::FatalErrorRaised& e) {
+      ASSERT_FALSE(c.errors.empty()) << "the program refuses what the check takes: " << e.what();
+      const std::string line = c.errors[0].substr(0, c.errors[0].find(':'));
+      EXPECT_EQ(std::string(e.what()), "TALVO.ADR line " + line + ": " + lone + " (the file is damaged)");
+    }
+  }
 }
 
 TEST(StationNamesOf, TakesDetailLineOneOfEachStation) {

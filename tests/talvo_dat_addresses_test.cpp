@@ -114,6 +114,20 @@ TEST_F(TalvoDatAddresses, BrokenFilesAreReportedByLineAndNotPacked) {
   }
 }
 
+// A stored line that a lone CR ends is refused, as the program refuses it.
+TEST_F(TalvoDatAddresses, CheckRefusesAStoredLineThatALoneCrEnds) {
+  Write(Path("addresses.txt"), Text(talvo::fixture::AddressFixture(kLines, kStations)));
+  const std::string data = " --data " + Path("TALVO.DAT");
+  ASSERT_EQ(Tool("pack --addresses " + kSizes + data + " " + Path("addresses.txt") + " " + Path("TALVO.ADR")).status, 0);
+  std::string stored = Read(Path("TALVO.ADR"));
+  stored.erase(stored.find("\r\n", stored.find("\r\n") + 2) + 1, 1);  // the LF ending line 2
+  Write(Path("TALVO.ADR"), stored);
+  const ToolRun r = Tool("check --addresses " + kSizes + " " + Path("TALVO.ADR") + data);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, Path("TALVO.ADR") +
+                       ":2: it ends with a carriage return that no line feed follows, which splits a line in two\n");
+}
+
 TEST_F(TalvoDatAddresses, CheckNeedsTheDataFile) {
   Write(Path("addresses.txt"), Text(talvo::fixture::AddressFixture(kLines, kStations)));
   const ToolRun r = Tool("check --addresses " + Path("addresses.txt"));

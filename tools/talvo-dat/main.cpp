@@ -87,8 +87,8 @@ constexpr const char* kCheckHelp =
     "With --addresses FILE is an address file, plain or stored, checked against\n"
     "the station names of the data file DAT (--data, plain or stored): two lines\n"
     "a station, the name exactly as the data file's, then the address (\"-\" when\n"
-    "not known, never empty), all 7-bit text; lines after the last station\n"
-    "are reported as ignored.\n";
+    "not known, never empty), all 7-bit text, no stored line that the program\n"
+    "would misread; lines after the last station are reported as ignored.\n";
 
 std::string ExecutablePath() {
   std::error_code error;
@@ -321,13 +321,14 @@ int AddressCommand(const std::string& command, const Arguments& a) {
   if (!bytes) return kUsageOrIo;
   std::optional<std::vector<std::string>> names;
   const bool stored = command == "check" && talvo::LooksStored(*bytes);
-  const auto lines = stored ? talvo::SplitStoredLines(*bytes) : talvo::SplitPlainLines(*bytes);
+  const talvo::StoredFile file = stored ? talvo::ReadStoredFile(*bytes) : talvo::StoredFile{};
+  const auto lines = stored ? file.lines : talvo::SplitPlainLines(*bytes);
   if (!a.dataFile.empty()) {
     if (!(names = StationNames(a))) return kUsageOrIo;
   } else {
     names = OwnNameLines(lines);
   }
-  const auto findings = stored ? talvo::CheckStoredAddressLines(lines, *names) : talvo::CheckPlainAddressLines(lines, *names);
+  const auto findings = stored ? talvo::CheckStoredAddressFile(file, *names) : talvo::CheckPlainAddressLines(lines, *names);
   const bool clean = Report(a.files[0], findings, a.quiet);
   if (command == "check") return clean ? kFine : kRuleBroken;
 
