@@ -496,10 +496,13 @@ struct Decoder::Impl {
       }
       edge = (leading + trailing) / 2 - exact / 2;
       // Twice: the second time the spans lie where the first put the pulse.
-      std::optional<double> centre = PulseCentreFromPhase(edge + exact / 2, exact);
-      if (centre) centre = PulseCentreFromPhase(*centre, exact);
+      // The pulse's length from the nominal period: an early fit over a few
+      // lines can be far off, and this measure feels a wrong length.
+      const double pulse = NominalLine(info.lpm) * kPhasingPulseShare;
+      std::optional<double> centre = PulseCentreFromPhase(edge + exact / 2, pulse);
+      if (centre) centre = PulseCentreFromPhase(*centre, pulse);
       if (centre) edge = *centre - exact / 2;
-      precise = centre.has_value() || !SpansFor(exact);
+      precise = centre.has_value() || !SpansFor(pulse);
     }
 
     double spread = 0;
@@ -584,8 +587,8 @@ struct Decoder::Impl {
   void Refit() {
     const double nominal = NominalLine(info.lpm);
     const bool fixed = options.ppm.has_value();
-    // The rough edges only while there are too few precise ones to fit.
-    const auto& points = edges.size() >= kMinPhasingLines ? edges : all_edges;
+    // The rough edges only while there is no precise one.
+    const auto& points = edges.empty() ? all_edges : edges;
     auto fit_of = [&](double limit) {
       LineFit f;
       for (const auto& [k, e] : points)
