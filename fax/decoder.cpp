@@ -50,8 +50,10 @@ constexpr double kRingSeconds = 12.0;
 // discriminator breaks up), a wide one for the full detail of a clean picture.
 constexpr double kNarrowCutoffHz = 700;
 constexpr double kWideCutoffHz = 1300;
-// Pixel noise (grey levels) above which the narrow one gives the better picture.
-constexpr double kWideNoiseLimit = 10;
+// The wide one's pixel noise (grey levels) above which the narrow one gives
+// the better picture: about 9 dB SNR in 3 kHz, where the wide one's clicks
+// begin to cost more than its detail gives; the smoothing does the rest.
+constexpr double kWideNoiseLimit = 51;
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;

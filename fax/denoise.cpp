@@ -10,9 +10,10 @@ namespace {
 // Below this noise the filter would only soften detail.
 constexpr double kMinNoise = 6;
 constexpr int kReach = 2;               // columns each side
-constexpr float kOtherRowWeight = 0.6f;  // the rows above and below
-// Neighbours within about two noise deviations of the pixel count fully.
-constexpr double kRangeInNoise = 2.0;
+constexpr float kOtherRowWeight = 1.0f;  // the rows above and below
+// Neighbours within about one and a half noise deviations of the pixel count
+// fully.
+constexpr double kRangeInNoise = 1.5;
 
 }  // namespace
 
