@@ -28,6 +28,8 @@ struct Case {
 
 const Case kCases[] = {
     {"Clean", 0, 0, 0, 0.99},
+    // A little noise must not cost the wide discriminator's detail.
+    {"Noise20dB", 20, 0, 0, 0.99},
     {"Noise10dB", 10, 0, 0, 0.97},
     {"Noise3dB", 3, 0, 0, 0.90},
     {"Mistuned50Hz", 0, 50, 0, 0.99},
