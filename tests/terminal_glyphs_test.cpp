@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <utility>
 
 #include "ui/cp437.h"
@@ -106,23 +105,6 @@ TEST(TerminalColours, AttributesOnEachTier) {
       {0xF0, ColourTier::Monochrome, Style(-1, -1, false, true, true)},
   };
   for (const auto& c : cases) EXPECT_EQ(StyleOfAttribute(c.attribute, c.tier), c.style) << int(c.attribute);
-}
-
-TEST(TerminalColours, EachColourCombinationHasItsOwnPairWithinTheTiersPairs) {
-  for (ColourTier tier : {ColourTier::Sixteen, ColourTier::EightWithBold}) {
-    std::map<int, std::pair<int, int>> coloursOfPair;
-    for (int attribute = 0; attribute < 256; ++attribute) {
-      const CellStyle style = StyleOfAttribute(uint8_t(attribute), tier);
-      const int pair = ColourPairOf(style, tier);
-      EXPECT_GE(pair, 0);
-      EXPECT_LT(pair, ColourPairsUsed(tier));
-      auto [it, fresh] = coloursOfPair.emplace(pair, std::pair(style.foreground, style.background));
-      EXPECT_EQ(it->second, std::pair(style.foreground, style.background)) << "pair " << pair << " shared";
-    }
-    EXPECT_EQ(coloursOfPair.size(), std::size_t(ColourPairsUsed(tier)));
-    EXPECT_EQ(coloursOfPair[0], std::pair(0, 0));  // the pair curses is told is black on black
-  }
-  EXPECT_EQ(ColourPairOf(StyleOfAttribute(0x70, ColourTier::Monochrome), ColourTier::Monochrome), 0);
 }
 
 }  // namespace

@@ -33,11 +33,6 @@
 #include "ui/terminal/stderr.h"
 #include "ui/terminal/terminfo_entry.h"
 
-// Last, and without its macros: they would clash with ordinary C++ names.
-// Only its terminfo functions are used: the console writes its own output.
-#define NCURSES_NOMACROS
-#include <curses.h>
-
 namespace talvo::ui {
 
 namespace {
@@ -57,23 +52,6 @@ Instant StartOfTick(uint32_t ticks) {
   __int128 scaled = (__int128)ticks * 65536LL * 1000000000LL;
   return Instant(int64_t((scaled + 1193182 - 1) / 1193182));
 }
-
-// A terminfo string, or "" when the terminal has none.
-std::string Capability(const char* name) {
-  const char* value = tigetstr(const_cast<char*>(name));
-  if (!value || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
-}
-
-// A terminfo string with its parameters filled in, or "".
-std::string Capability(const char* name, int first, int second = 0) {
-  const std::string pattern = Capability(name);
-  if (pattern.empty()) return {};
-  const char* filled = tiparm(pattern.c_str(), first, second);
-  return filled ? filled : "";
-}
-
-bool Flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
 
 // The UTF-8 bytes of a character.
 std::string Utf8(char32_t c) {
@@ -218,7 +196,7 @@ TerminalConsole::TerminalConsole(GlyphTier glyphs)
   if (!LoadTerminfo(STDOUT_FILENO)) Fail("cannot drive the terminal (TERM=" + term + ")");
   // A terminal that cannot place the cursor would show a blank screen for the
   // whole run; it is refused before anything is written to it.
-  if (Capability("cup").empty()) {
+  if (TerminfoString("cup").empty()) {
     UnloadTerminfo();
     Fail("cannot drive the terminal (TERM=" + term + "): it has no cursor addressing (terminfo cup)");
   }
@@ -226,11 +204,11 @@ TerminalConsole::TerminalConsole(GlyphTier glyphs)
   SetUpColours();
   SetUpCellTables();
   writer_.emplace(Codes(), glyphOfCode_, styleOf_);
-  enter_ = Capability("smcup");
-  clear_ = Capability("clear");
-  hideCursor_ = Capability("civis");
-  showCursor_ = Capability("cnorm");
-  bell_ = Capability("bel");
+  enter_ = TerminfoString("smcup");
+  clear_ = TerminfoString("clear");
+  hideCursor_ = TerminfoString("civis");
+  showCursor_ = TerminfoString("cnorm");
+  bell_ = TerminfoString("bel");
   if (bell_.empty()) bell_ = "\a";
   CheckSize();
   UpdateSignalSequences();
@@ -273,9 +251,9 @@ void TerminalConsole::SetUpModes(const termios& shellModes) {
 // foreground and a background sequence.
 void TerminalConsole::SetUpColours() {
   const char* noColour = std::getenv("NO_COLOR");
-  const bool colours = !Capability("setaf").empty() && !Capability("setab").empty();
-  colourTier_ = ColourTierFor(colours ? tigetnum(const_cast<char*>("colors")) : 0,
-                              tigetnum(const_cast<char*>("pairs")), noColour && *noColour);
+  const bool colours = !TerminfoString("setaf").empty() && !TerminfoString("setab").empty();
+  colourTier_ = ColourTierFor(colours ? TerminfoNumber("colors") : 0,
+                              TerminfoNumber("pairs"), noColour && *noColour);
 }
 
 void TerminalConsole::SetUpCellTables() {
@@ -288,28 +266,28 @@ void TerminalConsole::SetUpCellTables() {
 
 TerminalCodes TerminalConsole::Codes() const {
   TerminalCodes codes;
-  codes.moveTo = [](int row, int column) { return Capability("cup", row, column); };
-  if (!Capability("hpa").empty()) codes.toColumn = [](int column) { return Capability("hpa", column); };
-  if (!Capability("cuf").empty()) codes.right = [](int count) { return Capability("cuf", count); };
-  codes.allOff = Capability("sgr0");
-  codes.bold = Capability("bold");
-  codes.blink = Capability("blink");
-  codes.reverse = Capability("rev");
+  codes.moveTo = [](int row, int column) { return TerminfoString("cup", row, column); };
+  if (!TerminfoString("hpa").empty()) codes.toColumn = [](int column) { return TerminfoString("hpa", column); };
+  if (!TerminfoString("cuf").empty()) codes.right = [](int count) { return TerminfoString("cuf", count); };
+  codes.allOff = TerminfoString("sgr0");
+  codes.bold = TerminfoString("bold");
+  codes.blink = TerminfoString("blink");
+  codes.reverse = TerminfoString("rev");
   if (colourTier_ != ColourTier::Monochrome) {
     const int foregrounds = colourTier_ == ColourTier::Sixteen ? 16 : 8;
     for (int colour = 0; colour < foregrounds; ++colour)
-      codes.foreground[std::size_t(colour)] = Capability("setaf", colour);
-    for (int colour = 0; colour < 8; ++colour) codes.background[std::size_t(colour)] = Capability("setab", colour);
+      codes.foreground[std::size_t(colour)] = TerminfoString("setaf", colour);
+    for (int colour = 0; colour < 8; ++colour) codes.background[std::size_t(colour)] = TerminfoString("setab", colour);
   }
-  codes.lastCellScrolls = Flag("am") && !Flag("xenl");
+  codes.lastCellScrolls = TerminfoFlag("am") && !TerminfoFlag("xenl");
   return codes;
 }
 
 // What giving the terminal back sends, kept ready for the signal path too.
 void TerminalConsole::UpdateSignalSequences() {
-  leave_ = Capability("sgr0") + Capability("op") + Capability("cup", std::max(lines_ - 1, 0), 0) +
-           Capability("cnorm") + Capability("rmcup");
-  signals_.SetSequences(leave_, Capability("smcup"), Capability("civis"), Capability("cnorm"));
+  leave_ = TerminfoString("sgr0") + TerminfoString("op") + TerminfoString("cup", std::max(lines_ - 1, 0), 0) +
+           TerminfoString("cnorm") + TerminfoString("rmcup");
+  signals_.SetSequences(leave_, TerminfoString("smcup"), TerminfoString("civis"), TerminfoString("cnorm"));
 }
 
 void TerminalConsole::GiveBack() {
@@ -502,8 +480,8 @@ void TerminalConsole::CheckSize() {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
     if (lines_ > 0) return;
     // No size from the terminal: its terminfo entry's.
-    size.ws_row = (unsigned short)std::max(tigetnum(const_cast<char*>("lines")), 1);
-    size.ws_col = (unsigned short)std::max(tigetnum(const_cast<char*>("cols")), 1);
+    size.ws_row = (unsigned short)std::max(TerminfoNumber("lines"), 1);
+    size.ws_col = (unsigned short)std::max(TerminfoNumber("cols"), 1);
   }
   if (size.ws_row == lines_ && size.ws_col == columns_) return;
   lines_ = size.ws_row;
@@ -535,7 +513,7 @@ void TerminalConsole::Present() {
   }
   std::string out;
   if (!cleared_ || noticeShown_) {
-    out += Capability("sgr0") + clear_;
+    out += TerminfoString("sgr0") + clear_;
     writer_->Forget();
     cleared_ = true;
     noticeShown_ = false;
@@ -558,12 +536,12 @@ void TerminalConsole::Present() {
 void TerminalConsole::ShowSizeNotice() {
   if (noticeShown_) return;
   const std::vector<std::string> lines = SizeNoticeLines(Video().Columns(), Video().Rows(), columns_, lines_);
-  std::string out = Capability("sgr0") + clear_;
+  std::string out = TerminfoString("sgr0") + clear_;
   // In the middle of the terminal, each line centred.
   const int top = std::max(0, (lines_ - int(lines.size())) / 2);
   for (int i = 0; i < int(lines.size()) && top + i < lines_; ++i) {
     const int width = int(lines[std::size_t(i)].size());
-    out += Capability("cup", top + i, std::max(0, (columns_ - width) / 2)) +
+    out += TerminfoString("cup", top + i, std::max(0, (columns_ - width) / 2)) +
            lines[std::size_t(i)].substr(0, std::size_t(std::max(columns_, 0)));
   }
   cursorShown_.reset();

@@ -40,6 +40,16 @@ constexpr std::array<char, 256> MakeAsciiStandIns() {
 // (green, cyan, brown, light grey).
 constexpr std::array<bool, 8> kLightBackground = {false, false, true, true, false, false, true, true};
 
+// The colour pairs a tier takes: 8 backgrounds by 16 or 8 foregrounds.
+int ColourPairsUsed(ColourTier tier) {
+  switch (tier) {
+    case ColourTier::Sixteen: return 128;
+    case ColourTier::EightWithBold: return 64;
+    case ColourTier::Monochrome: break;
+  }
+  return 0;
+}
+
 }  // namespace
 
 const std::array<char, 256> kAsciiStandIn = MakeAsciiStandIns();
@@ -86,24 +96,6 @@ CellStyle StyleOfAttribute(uint8_t attribute, ColourTier tier) {
       break;
   }
   return style;
-}
-
-int ColourPairOf(const CellStyle& style, ColourTier tier) {
-  switch (tier) {
-    case ColourTier::Sixteen: return style.background * 16 + style.foreground;
-    case ColourTier::EightWithBold: return style.background * 8 + style.foreground;
-    case ColourTier::Monochrome: break;
-  }
-  return 0;
-}
-
-int ColourPairsUsed(ColourTier tier) {
-  switch (tier) {
-    case ColourTier::Sixteen: return 128;
-    case ColourTier::EightWithBold: return 64;
-    case ColourTier::Monochrome: break;
-  }
-  return 0;
 }
 
 }  // namespace talvo::ui

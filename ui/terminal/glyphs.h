@@ -31,6 +31,9 @@ enum class ColourTier {
   Monochrome,     // no colours (or NO_COLOR): light backgrounds are reverse video
 };
 
+// The tier a terminal of these terminfo colours and pairs takes, as a curses
+// screen would pick it: a tier needs a colour pair for each of its
+// combinations of foreground and background.
 ColourTier ColourTierFor(int colours, int colourPairs, bool noColour);
 
 // The terminal's colour numbers (ANSI order: 0 black, 1 red, 2 green,
@@ -50,12 +53,5 @@ struct CellStyle {
 
 // Attribute bits 0-3 foreground, 4-6 background, 7 blink.
 CellStyle StyleOfAttribute(uint8_t attribute, ColourTier tier);
-
-// The colour pair that shows a style: background × foregrounds + foreground,
-// so pair 0 is black on black and every pair the tier needs fits the
-// terminal's pairs.  0 on a monochrome terminal.
-int ColourPairOf(const CellStyle& style, ColourTier tier);
-// How many pairs a tier uses.
-int ColourPairsUsed(ColourTier tier);
 
 }  // namespace talvo::ui

@@ -34,4 +34,6 @@ int TerminfoNumber(const char* name) {
   return value < 0 ? -1 : value;
 }
 
+bool TerminfoFlag(const char* name) { return cur_term && tigetflag(const_cast<char*>(name)) > 0; }
+
 }  // namespace talvo::ui

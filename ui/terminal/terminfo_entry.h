@@ -17,5 +17,7 @@ std::string TerminfoString(const char* name);
 std::string TerminfoString(const char* name, int first, int second = 0);
 // A numeric capability of the loaded entry, -1 when the terminal has none.
 int TerminfoNumber(const char* name);
+// Whether the loaded entry has this boolean capability.
+bool TerminfoFlag(const char* name);
 
 }  // namespace talvo::ui
