@@ -1,6 +1,7 @@
 #include "image/png.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -158,19 +159,35 @@ bool ReadPng(const std::string& path, GreyImage& picture, std::string& error) {
     error = path + ": cannot open: " + std::strerror(errno);
     return false;
   }
+  const std::string tooLarge = path + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB, too large for a picture";
+  struct stat status {};
+  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > kMaxFileBytes) {
+    std::fclose(file);
+    error = tooLarge;
+    return false;
+  }
   // The signature first, so that a stream that is no PNG (a device, a
-  // pipe of something else) is not read to its end.
+  // pipe of something else) is not read to its end; one that is, only as
+  // far as a file may go.
   std::string bytes(sizeof kSignature, '\0');
   std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+  bool overlong = false;
   if (got == bytes.size() && std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0) {
     char block[65536];
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.append(block, got);
+    while (!overlong && (got = std::fread(block, 1, sizeof block, file)) > 0) {
+      bytes.append(block, got);
+      overlong = (long long)bytes.size() > kMaxFileBytes;
+    }
   } else {
     bytes.resize(got);
   }
   const bool failed = std::ferror(file);
   const int readErrno = errno;
   std::fclose(file);
+  if (overlong) {
+    error = tooLarge;
+    return false;
+  }
   if (failed) {
     error = path + ": cannot read: " + std::strerror(readErrno);
     return false;

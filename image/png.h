@@ -25,8 +25,11 @@ bool WritePng(const std::string& path, const GreyImage& picture, std::string& er
 // Any PNG as greyscale: colour converted to its luminance, transparency laid
 // on white paper, 16-bit samples reduced to 8, palettes and low bit depths
 // expanded. `name` is what the error calls the file, e.g. "chart.png: not a
-// PNG file". Pictures of more than kMaxPixels pixels are refused.
+// PNG file". Pictures of more than kMaxPixels pixels are refused, and files
+// of more than kMaxFileBytes (a chart's PNG is a few megabytes) before they
+// are read.
 inline constexpr long long kMaxPixels = 1LL << 26;
+inline constexpr long long kMaxFileBytes = 1LL << 28;
 bool DecodePng(std::string_view bytes, std::string_view name, GreyImage& picture, std::string& error);
 bool ReadPng(const std::string& path, GreyImage& picture, std::string& error);
 

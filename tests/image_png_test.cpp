@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,16 @@ TEST(Png, FilesAreNamedInErrors) {
   EXPECT_EQ(error, missing + ": cannot open: No such file or directory");
   EXPECT_FALSE(ReadPng(folder.string(), read, error));
   EXPECT_EQ(error, folder.string() + ": cannot read: Is a directory");
+  // A file larger than any chart is refused before it is read into memory
+  // (a sparse one here, so the test writes nothing).
+  const std::string huge = (folder / "huge.png").string();
+  {
+    std::ofstream out(huge, std::ios::binary);
+    out.write("\x89PNG\r\n\x1a\n", 8);
+  }
+  std::filesystem::resize_file(huge, std::uintmax_t(kMaxFileBytes) + 1);
+  EXPECT_FALSE(ReadPng(huge, read, error));
+  EXPECT_EQ(error, huge + ": larger than 256 MiB, too large for a picture");
   const std::string unwritable = (folder / "no" / "chart.png").string();
   EXPECT_FALSE(WritePng(unwritable, picture, error));
   EXPECT_EQ(error, unwritable + ": cannot write: No such file or directory");
