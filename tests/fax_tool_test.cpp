@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +16,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fax/encoder.h"
+#include "live_input.h"
 #include "png_file.h"
 #include "tests/fax_test_support.h"
 
@@ -151,6 +155,8 @@ TEST_F(FaxTool, BadInputGivesAClearMessage) {
       {"decode one.wav --ioc 300", 2, "--ioc 300"},
       {"decode", 2, "no INPUT"},
       {"decode one.wav --colour", 2, "unknown option --colour"},
+      {"decode one.wav --device-timeout 5", 2, "--device-timeout is for --device"},
+      {"decode --device --device-timeout 0", 2, "--device-timeout: use 0.1 to 3600 seconds"},
       {"encode text.wav -o x.wav", 1, "text.wav: not a PNG"},
       {"encode chart.png", 2, "no -o"},
       {"encode chart.png -o x.wav --lpm 100", 2, "line rate 100"},
@@ -173,6 +179,149 @@ TEST_F(FaxTool, HelpAndVersion) {
     EXPECT_EQ(run.status, 0) << args;
     EXPECT_EQ(run.err, "") << args;
   }
+}
+
+// talvo-fax started in the work folder with standard error kept, not waited for.
+pid_t StartTool(const std::string& dir, std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int err = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(err, 2);
+  for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+  if (chdir(dir.c_str()) != 0) _exit(127);
+  std::vector<char*> argv{const_cast<char*>("talvo-fax")};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(kTool.c_str(), argv.data());
+  _exit(127);
+}
+
+// The exit status of `pid` once it has ended, or -1 (and it is killed) when
+// it has not within `seconds`.
+int EndedWithin(pid_t pid, double seconds) {
+  int status = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// No sound server at all, and one that takes the connection and never
+// answers: a clear error and exit 1, at once or after the time limit.
+TEST_F(FaxTool, DeviceWithoutAnAnsweringServerFailsInTime) {
+  if (!talvo_fax::LiveCaptureBuilt()) {
+    const ToolRun run = Tool("decode --device");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("built without live capture"), std::string::npos) << run.err;
+    return;
+  }
+  auto start = std::chrono::steady_clock::now();
+  ToolRun run = Tool("decode --device", "PULSE_SERVER=unix:" + Path("none"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "talvo-fax: --device: cannot reach the sound server (Connection refused)\n");
+  EXPECT_LT(SecondsSince(start), 2.0);
+
+  // Listening, so the connection is taken, but never read from.
+  const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = Path("silent");
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(server, 4), 0);
+  start = std::chrono::steady_clock::now();
+  run = Tool("decode --device=radio --device-timeout 0.5", "PULSE_SERVER=unix:" + path);
+  const double took = SecondsSince(start);
+  close(server);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "talvo-fax: --device=radio: the sound server did not answer within 0.5 s\n");
+  EXPECT_GE(took, 0.5);
+  EXPECT_LT(took, 3.0);
+}
+
+// A sound server of the test's own: pulseaudio with one null sink, whose
+// monitor gives silence at 11025 Hz, on a socket in the work folder.
+class SoundServer {
+ public:
+  explicit SoundServer(const std::string& dir) : socket_(dir + "/pulse.sock") {
+    const std::string runtime = dir + "/pulse-run";
+    mkdir(runtime.c_str(), 0700);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("HOME", dir.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+      const int log = open((dir + "/pulse.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(log, 1);
+      dup2(log, 2);
+      const std::string native = "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket_;
+      execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "--load=module-null-sink sink_name=fax rate=11025 channels=1", native.c_str(), nullptr);
+      _exit(127);
+    }
+    for (int tries = 0; tries < 100 && access(socket_.c_str(), F_OK) != 0; ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~SoundServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGCONT);
+    kill(pid_, SIGTERM);
+    if (EndedWithin(pid_, 5) < 0) kill(pid_, SIGKILL);
+  }
+  bool Ready() const { return pid_ > 0 && access(socket_.c_str(), F_OK) == 0; }
+  std::string Environment() const { return "PULSE_SERVER=unix:" + socket_; }
+  // Stops answering, as a server that hangs does.
+  void Hang() const { kill(pid_, SIGSTOP); }
+
+ private:
+  std::string socket_;
+  pid_t pid_ = -1;
+};
+
+// Live reception from a real sound server: a source it does not have, Ctrl-C
+// keeping the chart, and a server that hangs in the middle ending the
+// reception after the time limit, the chart so far kept.
+TEST_F(FaxTool, DeviceRecordsFromASoundServer) {
+  if (!talvo_fax::LiveCaptureBuilt()) GTEST_SKIP() << "built without live capture";
+  const SoundServer server(dir_);
+  ASSERT_TRUE(server.Ready()) << "pulseaudio (tools/ensure-deps installs it) did not start: " << ReadFile("pulse.log");
+  ToolRun run = Tool("decode --device=nosuch", server.Environment());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "talvo-fax: --device=nosuch: cannot record (No such entity)\n");
+
+  // Rows come from the first seconds when no start signal is waited for.
+  // A fresh null sink's first samples take up to two seconds to come.
+  const std::vector<std::string> args{"decode", "--device=fax.monitor", "--no-start", "--lpm", "240",
+                                      "--device-timeout", "3", "-o", "live.png"};
+  pid_t pid = StartTool(dir_, args, {server.Environment()});
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  kill(pid, SIGINT);
+  EXPECT_EQ(EndedWithin(pid, 5), 0) << ReadFile("stderr");
+  EXPECT_NE(ReadFile("stderr").find("ended by reception stopped"), std::string::npos) << ReadFile("stderr");
+  EXPECT_GE(talvo_fax::ReadGreyPng(Path("live.png")).height, 1);
+
+  pid = StartTool(dir_, args, {server.Environment()});
+  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  server.Hang();
+  const auto hung = std::chrono::steady_clock::now();
+  EXPECT_EQ(EndedWithin(pid, 8), 1) << ReadFile("stderr");
+  const double took = SecondsSince(hung);
+  const std::string err = ReadFile("stderr");
+  EXPECT_EQ(err.rfind("talvo-fax: --device=fax.monitor: the sound server gave no samples for 3 s\n", 0), 0u) << err;
+  EXPECT_NE(err.find("ended by the input's failure"), std::string::npos) << err;
+  EXPECT_GE(talvo_fax::ReadGreyPng(Path("live.png")).height, 1);
+  EXPECT_GE(took, 2.7);
+  EXPECT_LT(took, 6.0);
 }
 
 // An endless stream (here /dev/zero) ended by Ctrl-C: the chart so far is kept.

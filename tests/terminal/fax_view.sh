@@ -2,7 +2,9 @@
 # talvo-fax decode --view as its users run it, on a signal piped in as it is
 # "received": the chart grows on the screen while the audio comes, stays
 # shown after the end until a key, and Ctrl-C in the middle keeps the part
-# received; the terminal is given back as it was either way.
+# received; the terminal is given back as it was either way. Then the same
+# live from a sound server (a pulseaudio of the test's own), ended by a key
+# and by Ctrl-C.
 set -u
 build=$1
 source=$2
@@ -12,8 +14,12 @@ work=$(mktemp -d)
 export LC_ALL=C.UTF-8
 export TMUX_TMPDIR="$work"
 unset TMUX
+pulse=""
+player=""
 cleanup() {
   tmux -L "$sock" kill-server 2>/dev/null
+  [ -n "$player" ] && kill "$player" 2>/dev/null
+  [ -n "$pulse" ] && kill "$pulse" 2>/dev/null && wait "$pulse" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
@@ -46,11 +52,16 @@ PY
 screen() { tmux -L "$sock" capture-pane -p -t "$session"; }
 # The rows of the screen that hold braille cells.
 picture_rows() { screen | python3 -c 'import sys; print(sum(any(0x2800 <= ord(c) <= 0x28FF for c in l) for l in sys.stdin))'; }
+# view SESSION [DECODE]: talvo-fax DECODE (by default: the signal piped in)
+# with --view in a 200 x 60 terminal. The shell catches the Ctrl-C a key
+# sends to the whole process group, which would otherwise end it before it
+# has written the status, now and then.
 view() {
   session=$1
+  decode=${2:-"python3 ../feed.py ../strip.raw go | env TERM=tmux-256color '$fax' decode - --view -o chart.png"}
   mkdir "$work/$1"
   tmux -L "$sock" -u -f /dev/null new-session -d -x 200 -y 60 -s "$1" \
-    "cd '$work/$1' && stty -g > before.txt; echo before-view; python3 ../feed.py ../strip.raw go | env TERM=tmux-256color '$fax' decode - --view -o chart.png 2> err.txt; echo \$? > status.txt; stty -g > after.txt; sleep 30"
+    "cd '$work/$1' && trap : INT && stty -g > before.txt; echo before-view; $decode 2> err.txt; echo \$? > status.txt; stty -g > after.txt; sleep 30"
 }
 await_rows() {  # await_rows TEST: until the picture's row count passes `test`
   n=0
@@ -101,3 +112,38 @@ ended
 height=$(png_height "$work/stop/chart.png")
 [ "$height" -gt 0 ] && [ "$height" -lt 200 ] || fail "Ctrl-C: chart.png is $height rows high: $(cat "$work/stop/err.txt")"
 echo "ok: Ctrl-C ends the reception, keeps the $height rows received and gives the terminal back"
+
+# Live: the strip's picture (after the start signal and the 30 s of phasing)
+# played into the server's null sink, recorded from its monitor and decoded
+# at once (no start signal waited for), so rows come from the first seconds.
+if PULSE_SERVER="unix:$work/none" "$fax" decode --device 2>&1 | grep -q "built without live capture"; then
+  echo "ok: built without live capture: --device --view not run"
+  exit 0
+fi
+command -v pulseaudio >/dev/null && command -v pacat >/dev/null || fail "pulseaudio and pacat are missing (tools/ensure-deps test installs them)"
+mkdir "$work/pulse-run"
+HOME="$work" XDG_RUNTIME_DIR="$work/pulse-run" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+  --load="module-null-sink sink_name=fax rate=11025 channels=1" \
+  --load="module-native-protocol-unix auth-anonymous=1 socket=$work/pulse.sock" > "$work/pulse.log" 2>&1 &
+pulse=$!
+n=0
+while [ ! -S "$work/pulse.sock" ]; do
+  n=$((n + 1))
+  [ "$n" -gt 100 ] && fail "pulseaudio did not start: $(cat "$work/pulse.log")"
+  sleep 0.05
+done
+server="unix:$work/pulse.sock"
+tail -c +$((35 * 11025 * 2 + 1)) "$work/strip.raw" > "$work/picture.raw"
+PULSE_SERVER=$server pacat --device=fax --raw --format=s16le --rate=11025 --channels=1 "$work/picture.raw" 2> "$work/pacat.log" &
+player=$!
+# The sessions have the tmux server's environment: the sound server is named in the command.
+live="env TERM=tmux-256color PULSE_SERVER='$server' '$fax' decode --device=fax.monitor --no-start --lpm 240 --view -o chart.png"
+for end in q C-c; do
+  view "live-$end" "$live"
+  await_rows -ge 1
+  tmux -L "$sock" send-keys -t "$session" "$end"
+  ended
+  height=$(png_height "$work/$session/chart.png")
+  [ "$height" -gt 0 ] || fail "--device, $end: chart.png is $height rows high: $(cat "$work/$session/err.txt")"
+  echo "ok: --device --view draws the chart as it is recorded; $end ends it, keeps $height rows, gives the terminal back"
+done

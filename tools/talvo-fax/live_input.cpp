@@ -1,12 +1,20 @@
 #include "live_input.h"
 
 #ifdef TALVO_HAVE_PULSE
+#include <poll.h>
+#include <pulse/context.h>
 #include <pulse/error.h>
-#include <pulse/simple.h>
+#include <pulse/mainloop.h>
+#include <pulse/stream.h>
 #endif
 
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace talvo_fax {
@@ -15,55 +23,179 @@ namespace talvo_fax {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+std::string Seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", s);
+  return text;
+}
+
+// A stream from the sound server, on a main loop of our own that waits only
+// as long as the time limit has left, so that a server that never answers
+// or stops sending samples ends the reception instead of holding it.
 class PulseInput : public talvo::fax::AudioInput {
  public:
-  PulseInput(const std::string& source, double rate) {
+  PulseInput(const std::string& source, double rate, double limitSeconds)
+      : name_(source.empty() ? std::string("--device") : "--device=" + source), limit_(limitSeconds) {
     talvo::fax::CheckRate(rate, "--rate");
+    rate_ = rate;
+    loop_ = pa_mainloop_new();
+    if (!loop_) throw talvo::fax::AudioError(name_ + ": out of memory");
+    pa_mainloop_set_poll_func(loop_, &PulseInput::Poll, this);
+    context_ = pa_context_new(pa_mainloop_get_api(loop_), "talvo-fax");
+    if (!context_) Fail("out of memory");
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0)
+      Fail(std::string("cannot reach the sound server (") + pa_strerror(pa_context_errno(context_)) + ")");
+    const Clock::time_point answerBy = Clock::now() + Limit();
+    for (;;) {
+      const pa_context_state_t state = pa_context_get_state(context_);
+      if (state == PA_CONTEXT_READY) break;
+      if (!PA_CONTEXT_IS_GOOD(state))
+        Fail(std::string("cannot reach the sound server (") + pa_strerror(pa_context_errno(context_)) + ")");
+      if (!Iterate(answerBy)) Fail("the sound server did not answer within " + Seconds(limit_));
+    }
+
     const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(std::lround(rate)), 1};
+    stream_ = pa_stream_new(context_, "radiofax reception", &format, nullptr);
+    if (!stream_) Fail(std::string("cannot record (") + pa_strerror(pa_context_errno(context_)) + ")");
     // Small fragments: live reception draws as it goes.
     pa_buffer_attr attr{};
     attr.maxlength = std::uint32_t(-1);
     attr.fragsize = std::uint32_t(std::lround(rate * 0.1)) * 2;
-    int error = 0;
-    pa = pa_simple_new(nullptr, "talvo-fax", PA_STREAM_RECORD, source.empty() ? nullptr : source.c_str(),
-                       "radiofax reception", &format, nullptr, &attr, &error);
-    if (!pa)
-      throw talvo::fax::AudioError((source.empty() ? std::string("the default sound source") : source) +
-                                   ": cannot record (" + pa_strerror(error) + ")");
-    rate_ = rate;
+    if (pa_stream_connect_record(stream_, source.empty() ? nullptr : source.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) < 0)
+      Fail(std::string("cannot record (") + pa_strerror(pa_context_errno(context_)) + ")");
+    const Clock::time_point streamBy = Clock::now() + Limit();
+    for (;;) {
+      const pa_stream_state_t state = pa_stream_get_state(stream_);
+      if (state == PA_STREAM_READY) break;
+      if (!PA_STREAM_IS_GOOD(state)) Fail(std::string("cannot record (") + pa_strerror(pa_context_errno(context_)) + ")");
+      if (!Iterate(streamBy)) Fail("the sound server did not start the recording within " + Seconds(limit_));
+    }
+    lastSamples_ = Clock::now();
   }
-  ~PulseInput() override { pa_simple_free(pa); }
+  ~PulseInput() override { Close(); }
+
   std::size_t Read(std::span<float> frames) override {
-    const std::size_t n = std::min<std::size_t>(frames.size(), std::size_t(rate_ * 0.1));
-    buffer.resize(n);
-    int error = 0;
-    if (pa_simple_read(pa, buffer.data(), n * 2, &error) < 0)
-      throw talvo::fax::AudioError(std::string("recording stopped: ") + pa_strerror(error));
-    for (std::size_t i = 0; i < n; ++i) frames[i] = float(buffer[i]) / 32768.0f;
+    if (!stream_) throw talvo::fax::AudioError(name_ + ": recording stopped");
+    while (taken_ == pending_.size()) {
+      pending_.clear();
+      taken_ = 0;
+      TakeFragments();
+      if (!pending_.empty()) break;
+      if (interrupted_) {
+        interrupted_ = false;
+        return 0;
+      }
+      if (!Iterate(lastSamples_ + Limit())) Fail("the sound server gave no samples for " + Seconds(limit_));
+    }
+    lastSamples_ = Clock::now();
+    const std::size_t n = std::min(frames.size(), pending_.size() - taken_);
+    for (std::size_t i = 0; i < n; ++i) frames[i] = float(pending_[taken_ + i]) / 32768.0f;
+    taken_ += n;
     return n;
   }
   bool AtEnd() const override { return false; }
 
  private:
-  pa_simple* pa = nullptr;
-  std::vector<std::int16_t> buffer;
+  Clock::duration Limit() const {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit_));
+  }
+
+  [[noreturn]] void Fail(const std::string& why) {
+    Close();
+    throw talvo::fax::AudioError(name_ + ": " + why);
+  }
+
+  void Close() {
+    if (stream_) {
+      pa_stream_disconnect(stream_);
+      pa_stream_unref(stream_);
+      stream_ = nullptr;
+    }
+    if (context_) {
+      pa_context_disconnect(context_);
+      pa_context_unref(context_);
+      context_ = nullptr;
+    }
+    if (loop_) {
+      pa_mainloop_free(loop_);
+      loop_ = nullptr;
+    }
+  }
+
+  // Every fragment the server has sent so far, a gap in it as silence.
+  void TakeFragments() {
+    for (;;) {
+      if (pa_stream_get_state(stream_) != PA_STREAM_READY || pa_context_get_state(context_) != PA_CONTEXT_READY)
+        Fail(std::string("recording stopped (") + pa_strerror(pa_context_errno(context_)) + ")");
+      const void* data = nullptr;
+      std::size_t bytes = 0;
+      if (pa_stream_peek(stream_, &data, &bytes) < 0)
+        Fail(std::string("recording stopped (") + pa_strerror(pa_context_errno(context_)) + ")");
+      if (bytes == 0) return;
+      const std::size_t samples = bytes / 2, at = pending_.size();
+      if (data) {
+        pending_.resize(at + samples);
+        std::memcpy(pending_.data() + at, data, samples * 2);
+      } else {
+        pending_.resize(at + samples, 0);
+      }
+      pa_stream_drop(stream_);
+    }
+  }
+
+  // One pass of the main loop, waiting at most until `until`; false when
+  // that time has come and nothing arrived before it.
+  bool Iterate(Clock::time_point until) {
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - Clock::now()).count();
+    if (left <= 0) return false;
+    if (pa_mainloop_prepare(loop_, int(std::min<long long>(left, 1000000000LL))) < 0 || pa_mainloop_poll(loop_) < 0 ||
+        pa_mainloop_dispatch(loop_) < 0)
+      Fail(std::string("recording stopped (") + pa_strerror(pa_context_errno(context_)) + ")");
+    return true;
+  }
+
+  // The main loop's wait, through which the end signals always come (also
+  // where the caller holds them back meanwhile, as the live view does), so
+  // that Ctrl-C ends the reception at once even when the server is silent.
+  static int Poll(pollfd* fds, unsigned long count, int timeoutMs, void* self) {
+    sigset_t during;
+    sigprocmask(SIG_SETMASK, nullptr, &during);
+    for (int end : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&during, end);
+    timespec limit{};
+    if (timeoutMs >= 0) limit = {time_t(timeoutMs / 1000), long(timeoutMs % 1000) * 1000000L};
+    const int ready = ppoll(fds, nfds_t(count), timeoutMs >= 0 ? &limit : nullptr, &during);
+    if (ready < 0 && errno == EINTR) static_cast<PulseInput*>(self)->interrupted_ = true;
+    return ready;
+  }
+
+  std::string name_;
+  double limit_;
+  pa_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  pa_stream* stream_ = nullptr;
+  std::vector<std::int16_t> pending_;
+  std::size_t taken_ = 0;
+  Clock::time_point lastSamples_;
+  bool interrupted_ = false;
 };
 
 }  // namespace
 
 bool LiveCaptureBuilt() { return true; }
 
-std::unique_ptr<talvo::fax::AudioInput> OpenLiveInput(const std::string& source, double rate) {
-  return std::make_unique<PulseInput>(source, rate);
+std::unique_ptr<talvo::fax::AudioInput> OpenLiveInput(const std::string& source, double rate, double limitSeconds) {
+  return std::make_unique<PulseInput>(source, rate, limitSeconds);
 }
 
 #else
 
 bool LiveCaptureBuilt() { return false; }
 
-std::unique_ptr<talvo::fax::AudioInput> OpenLiveInput(const std::string&, double) {
+std::unique_ptr<talvo::fax::AudioInput> OpenLiveInput(const std::string&, double, double) {
   throw talvo::fax::AudioError(
-      "--device: this talvo-fax was built without live capture (libpulse-simple was missing); "
+      "--device: this talvo-fax was built without live capture (libpulse was missing); "
       "record with another program and pipe it in: arecord -f S16_LE -r 11025 -c 1 -t raw | talvo-fax decode -");
 }
 

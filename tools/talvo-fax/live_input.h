@@ -9,7 +9,12 @@
 namespace talvo_fax {
 
 bool LiveCaptureBuilt();
-// Throws talvo::fax::AudioError when the source cannot be opened.
-std::unique_ptr<talvo::fax::AudioInput> OpenLiveInput(const std::string& source, double rate);
+// How long the sound server may take to answer, and to send the next
+// samples, unless the user says otherwise.
+inline constexpr double kDefaultDeviceLimitSeconds = 10;
+
+// Throws talvo::fax::AudioError when the source cannot be opened within
+// `limitSeconds`; its Read throws one when no samples came for that long.
+std::unique_ptr<talvo::fax::AudioInput> OpenLiveInput(const std::string& source, double rate, double limitSeconds);
 
 }  // namespace talvo_fax

@@ -1,5 +1,7 @@
 #include "live_view.h"
 
+#include <signal.h>
+
 #include <cstdlib>
 
 #include "ui/terminal/picture_screen.h"
@@ -18,7 +20,7 @@ void ViewedRows::RowDecoded(std::span<const std::uint8_t> row) {
 }
 
 bool ViewWhileDecoding(std::optional<chartx::PictureKind> picture, chartx::ChartView& view, int fd,
-                       const std::function<bool()>& step, const volatile std::sig_atomic_t& stop, std::string& error) {
+                       const std::function<bool()>& step, const std::function<bool()>& stopped, std::string& error) {
   constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
   struct sigaction callers[3];
   for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], nullptr, &callers[i]);
@@ -38,7 +40,7 @@ bool ViewWhileDecoding(std::optional<chartx::PictureKind> picture, chartx::Chart
       chartx::AskTerminal(*screen, picture, [](const char* name) { return std::getenv(name); },
                           chartx::PictureKind::Symbols, typed);
   chartx::RunViewer(*screen, view, kind, typed,
-                    {.fd = fd, .read = [&](chartx::ChartView&) { return !stop && step(); }, .stopped = [&] { return stop != 0; }});
+                    {.fd = fd, .read = [&](chartx::ChartView&) { return !stopped() && step(); }, .stopped = stopped});
   sigprocmask(SIG_SETMASK, &before, nullptr);
   return true;
 }

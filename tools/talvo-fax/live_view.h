@@ -2,7 +2,6 @@
 // is received, with the viewer's keys and signals.
 #pragma once
 
-#include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,12 +27,13 @@ class ViewedRows final : public talvo::fax::DecoderListener {
 };
 
 // Takes the terminal and shows `view` while `step` reads and decodes a block
-// of the input (false at its end), then until a key. A key, or a signal that
-// sets `stop`, ends the reception early; the caller's handlers of SIGINT,
-// SIGTERM and SIGHUP stay in place, so what was received is kept. `fd`: the
-// input's descriptor, waited on beside the keys; -1 for a file.
+// of the input (false at its end), then until a key. A key, or `stopped` (a
+// signal caught, the input failed), ends the reception early; the caller's
+// handlers of SIGINT, SIGTERM and SIGHUP stay in place, so what was received
+// is kept. `fd`: the input's descriptor, waited on beside the keys; -1 for a
+// file.
 // False, with the reason in `error`, when the terminal cannot be taken.
 bool ViewWhileDecoding(std::optional<chartx::PictureKind> picture, chartx::ChartView& view, int fd,
-                       const std::function<bool()>& step, const volatile std::sig_atomic_t& stop, std::string& error);
+                       const std::function<bool()>& step, const std::function<bool()>& stopped, std::string& error);
 
 }  // namespace talvo_fax

@@ -62,6 +62,9 @@ constexpr const char* kDecodeHelp =
     "\n"
     "  -o, --output OUT.png  the chart's file name\n"
     "  --rate HZ             sample rate of '-' and --device (default 11025)\n"
+    "  --device-timeout S    with --device: the seconds the sound server may take to\n"
+    "                        answer or to send more samples (default 10); then the\n"
+    "                        reception ends with an error, the chart so far kept\n"
     "  --lpm N               lines per minute: 60, 90, 120 or 240 (default: from the phasing)\n"
     "  --ioc N               index of cooperation: 288 or 576 (default: from the start signal)\n"
     "  --no-start            do not wait for a start signal (a recording joined late)\n"
@@ -184,6 +187,7 @@ class ChartFiles : public DecoderListener {
     const char* end = why == ImageEnd::StopSignal    ? "stop signal"
                       : why == ImageEnd::StartSignal ? "next start signal"
                       : why == ImageEnd::LengthLimit ? "length limit"
+                           : input_failed_                ? "the input's failure"
                       : g_stop_signal                ? "reception stopped"
                                                      : "end of input";
     // The progress line goes, and comes back with the next report.
@@ -195,12 +199,13 @@ class ChartFiles : public DecoderListener {
   }
   bool Open() const { return open_; }
   void ShowProgress(bool on) { progress_ = on; }
+  void InputFailed() { input_failed_ = true; }
   int Written() const { return int(written_.size()); }
 
  private:
   std::string base_;
   bool timestamped_, overwrite_;
-  bool progress_ = false;
+  bool progress_ = false, input_failed_ = false;
   GreyPicture picture_;
   ImageInfo info_;
   std::time_t started_ = 0;
@@ -222,8 +227,8 @@ const char* StageName(Stage s) {
 int Decode(Arguments& args) {
   std::string input, output, device;
   bool live = false;
-  double rate = 11025;
-  bool rate_given = false, view = false;
+  double rate = 11025, device_limit = talvo_fax::kDefaultDeviceLimitSeconds;
+  bool rate_given = false, limit_given = false, view = false;
   std::optional<chartx::PictureKind> picture;
   DecoderOptions options;
   for (std::string item; args.Next(item);) {
@@ -235,6 +240,10 @@ int Decode(Arguments& args) {
     } else if (Arguments::Is(item, "--rate")) {
       rate = NumberOf("--rate", args.Value("--rate", item));
       rate_given = true;
+    } else if (Arguments::Is(item, "--device-timeout")) {
+      device_limit = NumberOf("--device-timeout", args.Value("--device-timeout", item));
+      if (!(device_limit >= 0.1 && device_limit <= 3600)) throw UsageError("--device-timeout: use 0.1 to 3600 seconds");
+      limit_given = true;
     } else if (Arguments::Is(item, "--lpm")) {
       const int v = WholeOf("--lpm", args.Value("--lpm", item));
       if (!IsLineRate(v)) throw UsageError("--lpm " + std::to_string(v) + ": use 60, 90, 120 or 240");
@@ -268,13 +277,14 @@ int Decode(Arguments& args) {
   if (input.empty() && !live) throw UsageError("decode: no INPUT given");
   if (picture && !view) throw UsageError("--picture is for --view");
   if (!input.empty() && live) throw UsageError("decode: an INPUT or --device, not both");
+  if (limit_given && !live) throw UsageError("--device-timeout is for --device");
   if (rate_given && !(live || input == "-")) throw UsageError("--rate is for '-' and --device; a sound file has its own");
   if (rate_given && !(rate >= kMinSampleRate && rate <= kMaxSampleRate))
     throw UsageError("--rate " + std::to_string(std::llround(rate)) + ": from 8000 to 1000000 Hz");
 
   std::unique_ptr<AudioInput> audio;
   try {
-    if (live) audio = talvo_fax::OpenLiveInput(device, rate);
+    if (live) audio = talvo_fax::OpenLiveInput(device, rate, device_limit);
     else if (input == "-") audio = OpenRawPcm(STDIN_FILENO, rate, "standard input");
     else audio = OpenAudioFile(input);
   } catch (const AudioError& e) {
@@ -313,13 +323,22 @@ int Decode(Arguments& args) {
   // The view has the terminal: no progress line under it.
   const bool progress = isatty(STDERR_FILENO) && !view;
   charts.ShowProgress(progress);
+  // A read that fails (the sound server gone silent) ends the reception
+  // like a signal: the chart so far is written, then the exit status says so.
+  std::string input_error;
   try {
     Decoder decoder(options, view ? static_cast<DecoderListener&>(viewed) : charts);
     std::vector<float> block(std::size_t(4096) * std::size_t(audio->Channels()));
     auto last_report = std::chrono::steady_clock::now();
     // One block of the input decoded; false at its end.
     auto step = [&] {
-      const std::size_t got = audio->Read(block);
+      std::size_t got = 0;
+      try {
+        got = audio->Read(block);
+      } catch (const AudioError& e) {
+        input_error = e.what();
+        return false;
+      }
       if (got == 0 && audio->AtEnd()) return false;
       decoder.PushFrames(std::span<const float>(block.data(), got), audio->Channels());
       if (progress && std::chrono::steady_clock::now() - last_report > std::chrono::milliseconds(250)) {
@@ -333,8 +352,8 @@ int Decode(Arguments& args) {
     };
     if (view) {
       std::string error;
-      if (!talvo_fax::ViewWhileDecoding(picture, chart_view, input == "-" ? STDIN_FILENO : -1, step, g_stop_signal,
-                                        error)) {
+      const auto stopped = [&] { return g_stop_signal != 0 || !input_error.empty(); };
+      if (!talvo_fax::ViewWhileDecoding(picture, chart_view, input == "-" ? STDIN_FILENO : -1, step, stopped, error)) {
         std::cerr << "talvo-fax: --view: " << error << "\n";
         return kFailed;
       }
@@ -344,6 +363,10 @@ int Decode(Arguments& args) {
     }
     if (progress) std::fprintf(stderr, "\r\x1b[K");
     if (const std::string cut = audio->CutShort(); !cut.empty()) std::cerr << "talvo-fax: " << cut << "\n";
+    if (!input_error.empty()) {
+      std::cerr << "talvo-fax: " << input_error << "\n";
+      charts.InputFailed();
+    }
     decoder.Finish();
   } catch (const AudioError& e) {
     std::cerr << "talvo-fax: " << e.what() << "\n";
@@ -352,6 +375,7 @@ int Decode(Arguments& args) {
     std::cerr << "talvo-fax: " << e.what() << "\n";
     return kFailed;
   }
+  if (!input_error.empty()) return kFailed;
   if (charts.Written() == 0) std::cerr << "talvo-fax: no fax signal found\n";
   return kFine;
 }
