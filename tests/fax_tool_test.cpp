@@ -181,12 +181,15 @@ TEST_F(FaxTool, HelpAndVersion) {
   }
 }
 
-// talvo-fax started in the work folder with standard error kept, not waited for.
-pid_t StartTool(const std::string& dir, std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+// talvo-fax started in the work folder with standard error kept, not waited
+// for; `input`, when given, as its standard input.
+pid_t StartTool(const std::string& dir, std::vector<std::string> args, const std::vector<std::string>& env = {},
+                int input = -1) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   const int err = open((dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(err, 2);
+  if (input >= 0) dup2(input, 0);
   for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
   if (chdir(dir.c_str()) != 0) _exit(127);
   std::vector<char*> argv{const_cast<char*>("talvo-fax")};
@@ -324,38 +327,51 @@ TEST_F(FaxTool, DeviceRecordsFromASoundServer) {
   EXPECT_LT(took, 6.0);
 }
 
-// An endless stream (here /dev/zero) ended by Ctrl-C: the chart so far is kept.
+// An endless stream ended by Ctrl-C, read from /dev/zero itself and from a
+// pipe of 2 GB of it: the chart so far is kept.
 TEST_F(FaxTool, InterruptKeepsThePartialChart) {
-  for (const bool wait : {false, true}) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      const int zero = open("/dev/zero", O_RDONLY), err = open(Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(zero, 0);
-      dup2(err, 2);
-      if (chdir(dir_.c_str()) != 0) _exit(127);
-      if (wait) execl(kTool.c_str(), "talvo-fax", "decode", "-", "-o", "zero.png", nullptr);
-      else execl(kTool.c_str(), "talvo-fax", "decode", "-", "--no-start", "-o", "zero.png", nullptr);
-      _exit(127);
+  struct Case {
+    const char* what;
+    bool piped, wait;
+  };
+  for (const Case c : {Case{"/dev/zero", false, false}, Case{"/dev/zero, waiting for a start", false, true},
+                       Case{"head -c 2G /dev/zero |", true, false}}) {
+    int input = -1;
+    pid_t head = -1;
+    if (c.piped) {
+      int ends[2];
+      ASSERT_EQ(pipe(ends), 0);
+      head = fork();
+      ASSERT_GE(head, 0);
+      if (head == 0) {
+        dup2(ends[1], 1);
+        close(ends[0]);
+        close(ends[1]);
+        execlp("head", "head", "-c", "2G", "/dev/zero", nullptr);
+        _exit(127);
+      }
+      close(ends[1]);
+      input = ends[0];
+    } else {
+      input = open("/dev/zero", O_RDONLY);
     }
+    std::vector<std::string> args{"decode", "-", "-o", "zero.png"};
+    if (!c.wait) args.push_back("--no-start");
+    const pid_t pid = StartTool(dir_, args, {}, input);
+    close(input);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     kill(pid, SIGINT);
-    int status = 0;
-    for (int tries = 0; tries < 200 && waitpid(pid, &status, WNOHANG) == 0; ++tries)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (waitpid(pid, &status, WNOHANG) == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      FAIL() << "talvo-fax did not end on SIGINT";
+    EXPECT_EQ(EndedWithin(pid, 10), 0) << c.what << ": did not end well on SIGINT";
+    if (head > 0) {
+      kill(head, SIGTERM);
+      waitpid(head, nullptr, 0);
     }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string err = ReadFile("stderr");
-    if (wait) {
-      EXPECT_NE(err.find("no fax signal found"), std::string::npos) << err;
+    if (c.wait) {
+      EXPECT_NE(err.find("no fax signal found"), std::string::npos) << c.what << ": " << err;
     } else {
-      EXPECT_NE(err.find("ended by reception stopped"), std::string::npos) << err;
-      EXPECT_GT(talvo_fax::ReadGreyPng(Path("zero.png")).height, 10);
+      EXPECT_NE(err.find("ended by reception stopped"), std::string::npos) << c.what << ": " << err;
+      EXPECT_GT(talvo_fax::ReadGreyPng(Path("zero.png")).height, 10) << c.what;
     }
   }
 }
