@@ -1,5 +1,5 @@
-// The map viewer's output forms: braille cells, the terminal's answer about
-// sixels, and the PNG file.
+// The map viewer's output forms: braille cells, libchafa's symbols, the
+// terminal's answer about sixels, and the PNG file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "chafa_picture.h"
 #include "image/png.h"
 #include "sample_chart.h"
 #include "terminal_picture.h"
@@ -165,6 +166,27 @@ TEST(ChartPng, ReadsBackAsTheBitmap) {
   for (int y = 0; y < 300; ++y)
     for (int x = 0; x < 701; ++x) wrong += read.At(x, y) != (bitmap.Black(x, y) ? 0 : 255);
   EXPECT_EQ(wrong, 0);
+}
+
+// A picture of any width keeps its left edge in libchafa's symbols, also a
+// received chart of 1809 pixels, whose rows of colour pixels are no whole
+// number of four bytes.
+TEST(ChafaSymbols, TheLeftEdgeStaysAtTheLeftAtAnyWidth) {
+  for (const int width : {1809, 1808, 1807, 904}) {
+    image::GreyImage picture(width, 1120, 255);
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < 8; ++x) picture.At(x, y) = 0;
+    const std::vector<std::string> lines = ChafaPicture(picture, PictureKind::Symbols, {80, 25, 10, 20});
+    ASSERT_EQ(lines.size(), 25u) << width;
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+      // The first braille cell (U+2800 and its dots: E2 A0..A3 xx in UTF-8).
+      const std::size_t at = lines[row].find('\xe2');
+      ASSERT_NE(at, std::string::npos) << width << ", row " << row;
+      ASSERT_LE(at + 3, lines[row].size());
+      const int dots = ((lines[row][at + 1] & 0x03) << 6) | (lines[row][at + 2] & 0x3f);
+      EXPECT_EQ(dots & 0x47, 0x47) << width << ", row " << row << ": the left column of dots, not " << std::hex << dots;
+    }
+  }
 }
 
 }  // namespace

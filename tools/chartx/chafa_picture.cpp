@@ -51,11 +51,18 @@ std::vector<std::string> ChafaPicture(const image::GreyImage& picture, PictureKi
     chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
   }
   Canvas canvas(chafa_canvas_new(config.get()));
-  // libchafa takes colour pixels: the grey three times.
-  std::vector<std::uint8_t> rgb(picture.pixels.size() * 3);
-  for (std::size_t i = 0; i < picture.pixels.size(); ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = picture.pixels[i];
-  chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, rgb.data(), picture.width, picture.height,
-                               picture.width * 3);
+  // libchafa takes colour pixels: the grey three times, each row starting on
+  // a multiple of four bytes (libchafa 1.12 misreads rows that do not, such
+  // as a received chart's 1809 pixels: their left edge comes out as a
+  // diagonal).
+  const std::size_t width = std::size_t(picture.width), stride = (width * 3 + 3) / 4 * 4;
+  std::vector<std::uint8_t> rgb(stride * std::size_t(picture.height));
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint8_t* grey = picture.Row(y);
+    std::uint8_t* out = rgb.data() + stride * std::size_t(y);
+    for (std::size_t x = 0; x < width; ++x) out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = grey[x];
+  }
+  chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGB8, rgb.data(), picture.width, picture.height, int(stride));
   // The fallback entry knows every sequence; the terminal was chosen already.
   TermInfo terms(chafa_term_db_get_fallback_info(chafa_term_db_get_default()));
   GString* printed = chafa_canvas_print(canvas.get(), terms.get());
