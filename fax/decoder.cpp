@@ -419,19 +419,20 @@ struct Decoder::Impl {
     // The same level each side, or this is no whole phasing line (the first
     // one, cut by the start signal's end).
     const double slope_before = centred_xy(before) / centred_xx(before), slope_after = centred_xy(after) / centred_xx(after);
-    if (std::abs(slope_before - slope_after) * rate > kMaxLevelMismatchHz) return std::nullopt;
+    if (!(std::abs(slope_before - slope_after) * rate <= kMaxLevelMismatchHz)) return std::nullopt;
     const double slope = (centred_xy(before) + centred_xy(after)) / (centred_xx(before) + centred_xx(after));
     const double level_before = before.y / before.n - slope * before.x / before.n;  // at the guess
     const double level_after = after.y / after.n - slope * after.x / after.n;
     // The pulse's frequency less the level's, in cycles a sample, from the
     // phase it gains.
     const double step = (level_after - level_before) / pulse;
-    if (fold.polarity * step * rate < kMinPulseContrastHz) return std::nullopt;
+    if (!(fold.polarity * step * rate >= kMinPulseContrastHz)) return std::nullopt;
     const double midway = (level_before + level_after) / 2;
     const double inside = in.y / in.n - midway - slope * in.x / in.n;
     // Inside the pulse the phase is midway + slope x + step (x - (centre - guess)).
     const double centre = guess + in.x / in.n - inside / step;
-    if (std::abs(centre - guess) >= settle) return std::nullopt;
+    // (Written so that a sample that is not a number fails it too.)
+    if (!(std::abs(centre - guess) < settle)) return std::nullopt;
     return centre;
   }
 
