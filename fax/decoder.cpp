@@ -504,7 +504,9 @@ struct Decoder::Impl {
       const double pulse = NominalLine(info.lpm) * kPhasingPulseShare;
       std::optional<double> centre = PulseCentreFromPhase(edge + exact / 2, pulse);
       if (centre) centre = PulseCentreFromPhase(*centre, pulse);
-      if (centre) edge = *centre - exact / 2;
+      // Half the nominal length, the same for every line: half the fitted one
+      // would move the first lines against the rest as the fit settles.
+      if (centre) edge = *centre - pulse / 2;
       precise = centre.has_value() || !SpansFor(pulse);
     }
 

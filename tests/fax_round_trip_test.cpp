@@ -85,7 +85,7 @@ TEST_P(RoundTrip, ChartComesBackAsSent) {
   EXPECT_LE(std::abs(bottom - top), 1.0);
   // The clock error the phasing showed (ClockError below holds it to what a
   // whole chart needs).
-  EXPECT_NEAR(got.info.ppm, c.ppm, c.noise_db == 0 ? 0.1 : 1.0);
+  EXPECT_NEAR(got.info.ppm, c.ppm, c.noise_db == 0 ? 0.01 : 1.0);
   std::printf("%s: correlation %.4f, rows %d (shift %d), columns %.2f .. %.2f, ppm %.1f\n", c.name, correlation,
               got.picture.height, row_shift, top, bottom, got.info.ppm);
 }
