@@ -1,5 +1,6 @@
 #include "ui/console.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace talvo::ui {
@@ -52,19 +53,33 @@ void Console::WriteAtCursor(std::string_view text, bool endOfLine) {
 
 int Console::InstallTickHook(std::function<void()> hook) {
   int id = nextHookId_++;
-  hooks_.emplace(id, std::move(hook));
+  hooks_.emplace_back(id, std::make_unique<std::function<void()>>(std::move(hook)));
   return id;
 }
 
-void Console::RemoveTickHook(int id) { hooks_.erase(id); }
+namespace {
+
+template <typename Hooks>
+auto FindHook(Hooks& hooks, int id) {
+  auto it = std::lower_bound(hooks.begin(), hooks.end(), id,
+                             [](const auto& entry, int wanted) { return entry.first < wanted; });
+  return it != hooks.end() && it->first == id ? it : hooks.end();
+}
+
+}  // namespace
+
+void Console::RemoveTickHook(int id) {
+  auto it = FindHook(hooks_, id);
+  if (it != hooks_.end()) hooks_.erase(it);
+}
 
 void Console::RunTickHooks(uint32_t ticksPassed) {
   for (uint32_t t = 0; t < ticksPassed && !hooks_.empty(); ++t) {
     std::vector<int> ids;
     for (auto& [id, hook] : hooks_) ids.push_back(id);
     for (int id : ids) {
-      auto it = hooks_.find(id);
-      if (it != hooks_.end()) it->second();
+      auto it = FindHook(hooks_, id);
+      if (it != hooks_.end()) (*it->second)();
     }
   }
 }

@@ -9,10 +9,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ui/palette.h"
 #include "ui/pc_video.h"
@@ -112,7 +114,11 @@ class Console {
   int cursorColumn_ = 1;
   bool cursorVisible_ = true;
   uint8_t colour_ = CellAttribute(Colour::LightGrey, Colour::Black);
-  std::map<int, std::function<void()>> hooks_;
+  // By id, which only grows, so installing appends.  Each hook is held by
+  // pointer so that one installing or removing another while it runs does
+  // not move it; a vector rather than a map keeps the C++ library's tree code
+  // out of the interactive program's pages.
+  std::vector<std::pair<int, std::unique_ptr<std::function<void()>>>> hooks_;
   int nextHookId_ = 1;
 };
 

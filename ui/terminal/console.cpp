@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +44,15 @@ using Instant = std::chrono::nanoseconds;
 [[noreturn]] void Fail(const std::string& message) {
   std::fputs(("talvo: " + message + "\n").c_str(), stderr);
   std::exit(1);
+}
+
+// The monotonic clock std::chrono::steady_clock reads, read here: that clock
+// is the only code the interactive program would run from its page of the C++
+// library.
+std::chrono::steady_clock::time_point MonotonicNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
 }
 
 uint32_t TicksAt(Instant t) { return uint32_t((__int128)t.count() * 1193182 / (65536LL * 1000000000LL)); }
@@ -133,7 +143,7 @@ class TerminalConsole final : public Console {
   void TakeBack();
 
   // Time.
-  Instant Now() const { return std::chrono::steady_clock::now() - start_; }
+  Instant Now() const { return MonotonicNow() - start_; }
   void UpdateClock();
   // No deadline: until a key (untilKey) comes.
   void WaitUntil(std::optional<Instant> deadline, bool untilKey);
@@ -172,7 +182,7 @@ class TerminalConsole final : public Console {
 
   std::string printout_;  // written since the last EndPrintout
 
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point start_ = MonotonicNow();
   uint32_t ticks_ = 0;
   Instant toneRunEnd_ = Instant::min() / 2;
 
