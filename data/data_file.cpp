@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
+#include <string_view>
 
 #include "build_config.h"
 #include "data/item_reader.h"
@@ -85,6 +85,24 @@ std::string SizesFault(int stationLines, int stations) {
   return {};
 }
 
+namespace {
+
+// The next number of the size line after its spaces, removed from `rest`;
+// false without one.  Big numbers stop growing past what any table holds.
+// By hand rather than sscanf: the start-up runs nothing else of the C
+// library's number scanning.
+bool TakeCount(std::string_view& rest, long& count) {
+  const std::size_t start = std::min(rest.find_first_not_of(' '), rest.size());
+  std::size_t end = start;
+  count = 0;
+  for (; end < rest.size() && rest[end] >= '0' && rest[end] <= '9'; ++end)
+    count = std::min(count * 10 + (rest[end] - '0'), 1000000L);
+  rest.remove_prefix(end);
+  return end > start;
+}
+
+}  // namespace
+
 SizeLineRead TakeSizeLine(std::vector<std::string>& plainLines, TableSizes otherwise) {
   SizeLineRead read;
   read.sizes = otherwise;
@@ -95,9 +113,9 @@ SizeLineRead TakeSizeLine(std::vector<std::string>& plainLines, TableSizes other
   plainLines.pop_back();
   const std::string at = "line " + std::to_string(number) + ": ";
   long stationLines = 0, stations = 0;
-  char extra = 0;
-  if (std::sscanf(line.c_str() + kSizeLineWord.size(), " %ld %ld %c", &stationLines, &stations, &extra) != 2 ||
-      line.find_first_not_of("0123456789 ", kSizeLineWord.size()) != std::string::npos) {
+  std::string_view rest = std::string_view(line).substr(kSizeLineWord.size());
+  if (line.find_first_not_of("0123456789 ", kSizeLineWord.size()) != std::string::npos ||
+      !TakeCount(rest, stationLines) || !TakeCount(rest, stations) || rest.find_first_not_of(' ') != rest.npos) {
     read.fault = at + "the size line " + Quoted(line) + " is not \"" + std::string(kSizeLineWord) +
                  " STATION_LINES STATIONS\"";
     return read;
