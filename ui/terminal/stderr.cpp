@@ -10,10 +10,16 @@ namespace talvo::ui {
 
 HeldStderr::HeldStderr() {
   const char* dir = std::getenv("TMPDIR");
-  std::string path = std::string(dir && *dir ? dir : "/tmp") + "/talvo-stderr-XXXXXX";
-  int fd = mkostemp(path.data(), O_CLOEXEC);
-  if (fd < 0) return;
-  unlink(path.c_str());
+  const std::string folder = dir && *dir ? dir : "/tmp";
+  // A file with no name, where the file system can make one; else a named
+  // one, removed at once.
+  int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    std::string path = folder + "/talvo-stderr-XXXXXX";
+    fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0) return;
+    unlink(path.c_str());
+  }
   realFd_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
   if (realFd_ < 0) {
     close(fd);
