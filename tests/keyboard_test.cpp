@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -132,6 +133,33 @@ TEST(PauseSeconds, RemovesItsTickRoutineAndLeavesKeysPending) {
   EXPECT_EQ(k.t.pauseCount.load(), 5u) << "nothing counts down after the pause";
   k.mem.RemoveTickHook(hook);
   EXPECT_EQ(ReadKey(k.t), "a");
+}
+
+// Hooks run in the order installed, once a tick, also for ticks slept through
+// at once; one may remove itself or another, or install one, as it runs: a
+// hook removed runs no more, one installed runs from the next tick.
+TEST(TickHooks, RunInOrderEachTickWhileTheyInstallAndRemoveHooks) {
+  MemoryConsole mem;
+  std::string ran;
+  int a = 0, b = 0, c = 0, runsOfA = 0;
+  a = mem.InstallTickHook([&] {
+    ran += 'A';
+    if (++runsOfA == 2) {
+      mem.RemoveTickHook(b);  // before b's turn in this tick
+      c = mem.InstallTickHook([&] { ran += 'C'; });
+    }
+    if (runsOfA == 3) mem.RemoveTickHook(a);
+  });
+  b = mem.InstallTickHook([&] { ran += 'B'; });
+  mem.Sleep(std::chrono::milliseconds(220));  // four ticks at once
+  ASSERT_EQ(mem.Ticks(), 4u);
+  EXPECT_EQ(ran, "ABAACC");
+  mem.AwaitTicks(1);
+  EXPECT_EQ(ran, "ABAACCC");
+  mem.RemoveTickHook(c);
+  mem.RemoveTickHook(c);  // a second time: nothing left to remove
+  mem.AwaitTicks(2);
+  EXPECT_EQ(ran, "ABAACCC");
 }
 
 }  // namespace
