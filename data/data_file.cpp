@@ -214,4 +214,13 @@ void LoadTables(StationData& p) {
     }
 }
 
+void LoadDataFile(StationData& p) {
+  p.ScrambleKey = FormScrambleKey();
+  ReadTableSizes(p);
+  CreateTables(p);
+  LoadTrailerLines(p);
+  LoadTables(p);
+  p.textFile.Close();
+}
+
 }  // namespace talvo

@@ -78,4 +78,9 @@ void LoadTrailerLines(StationData& p);
 // file stays open; the caller closes it with p.textFile.Close().
 void LoadTables(StationData& p);
 
+// All of the above in the start-up's order, without the screens it shows
+// between them: the key, the sizes, the tables made, both passes; the file
+// closed.
+void LoadDataFile(StationData& p);
+
 }  // namespace talvo

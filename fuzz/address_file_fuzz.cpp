@@ -2,6 +2,7 @@
 // file: a malformed file must end the run through FatalError and nothing else,
 // and `talvo-dat check --addresses` must give the same verdict, but for the
 // rules the check keeps on purpose beyond what loading needs (below).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -23,13 +24,8 @@ namespace {
 constexpr std::string_view kCheckedNotLoaded[] = {"is empty", "7-bit text"};
 
 bool OnlyCheckedRules(const std::vector<Finding>& findings) {
-  for (const Finding& f : findings) {
-    if (f.warning) continue;
-    bool checked = false;
-    for (std::string_view rule : kCheckedNotLoaded) checked = checked || f.message.find(rule) != std::string::npos;
-    if (!checked) return false;
-  }
-  return true;
+  return std::all_of(findings.begin(), findings.end(),
+                     [](const Finding& f) { return f.warning || fuzz::NamesAny(f.message, kCheckedNotLoaded); });
 }
 
 }  // namespace

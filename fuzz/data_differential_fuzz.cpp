@@ -40,12 +40,7 @@ constexpr std::string_view kShownNotLoaded[] = {
 // Empty when the file loads; otherwise why the run ended.
 std::string LoadFailure(Program& p) {
   try {
-    p.ScrambleKey = FormScrambleKey();
-    ReadTableSizes(p);
-    CreateTables(p);
-    LoadTrailerLines(p);
-    LoadTables(p);
-    p.textFile.Close();
+    LoadDataFile(p);
     // The end marker, the last line, is never shown.
     for (int k = 1; k < p.StationCount; ++k) ApplyPwRule(p, k);
     for (int k = 1; k <= p.DetailCount; ++k) {
@@ -62,9 +57,7 @@ bool OnlyShownRules(const std::vector<Finding>& findings, int totalLines, std::s
   for (const Finding& f : findings) {
     if (f.warning || f.line > totalLines) continue;
     if (f.line == 0 && f.message.starts_with("has ") && linesInFile > std::size_t(totalLines)) continue;
-    bool shown = false;
-    for (std::string_view rule : kShownNotLoaded) shown = shown || f.message.find(rule) != std::string::npos;
-    if (!shown) return false;
+    if (!fuzz::NamesAny(f.message, kShownNotLoaded)) return false;
   }
   return true;
 }

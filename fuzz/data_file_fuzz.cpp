@@ -14,12 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto p = fuzz::MemoryProgram(sizes);
   p->ConsoleAs<ui::MemoryConsole>().AddFile(kDataFileName, input.Rest());
   try {
-    p->ScrambleKey = FormScrambleKey();
-    ReadTableSizes(*p);
-    CreateTables(*p);
-    LoadTrailerLines(*p);
-    LoadTables(*p);
-    p->textFile.Close();
+    LoadDataFile(*p);
     for (int k = 1; k <= p->StationCount; ++k) ApplyPwRule(*p, k);
     for (int k = 1; k <= p->DetailCount; ++k) {
       PaddedStationName(*p, k);

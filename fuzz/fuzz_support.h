@@ -17,6 +17,14 @@ inline std::unique_ptr<Program> MemoryProgram(TableSizes sizes) {
   return std::make_unique<Program>(std::make_unique<ui::MemoryConsole>(), sizes);
 }
 
+// Whether a finding's message names one of these rules.
+template <std::size_t N>
+bool NamesAny(std::string_view message, const std::string_view (&rules)[N]) {
+  for (std::string_view rule : rules)
+    if (message.find(rule) != std::string_view::npos) return true;
+  return false;
+}
+
 // Takes bytes off the front of the input.
 class Input {
  public:

@@ -5,7 +5,8 @@
 //
 // Input: four bytes for the instant and the span looked at, then lines: an
 // instant as the command line takes it, the seven schedule fields, then one
-// frequency a line, its TX-time and, after a tab, its kHz.
+// frequency a line, its TX-time and, after a tab, its kHz; lines end in LF or
+// CR LF.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/data_codec.h"
 #include "fuzz/fuzz_support.h"
 #include "schedule/schedule.h"
 #include "schedule/schedule_check.h"
@@ -25,16 +27,6 @@ namespace {
 
 void Require(bool holds) {
   if (!holds) std::abort();
-}
-
-std::vector<std::string> Lines(std::string_view text) {
-  std::vector<std::string> lines;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    lines.emplace_back(text.substr(0, end));
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
-  return lines;
 }
 
 void CheckScheduleField(std::string_view field) {
@@ -76,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::Input input(data, size);
   const int offset = uint16_t(input.Word()) % (3 * kMinutesPerDay);
   const minutes within{uint16_t(input.Word()) % (2 * kMinutesPerDay)};
-  const std::vector<std::string> lines = Lines(input.Rest());
+  const std::vector<std::string> lines = SplitPlainLines(input.Rest());
 
   if (!lines.empty()) CheckInstant(lines[0]);
   Station station{.name = "Fuzz", .itu = "FZZ"};

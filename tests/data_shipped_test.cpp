@@ -64,12 +64,7 @@ struct ShippedProgram {
   }
   void Load() {
     FillAbbreviationTable(program);
-    program.ScrambleKey = FormScrambleKey();
-    ReadTableSizes(program);
-    CreateTables(program);
-    LoadTrailerLines(program);
-    LoadTables(program);
-    program.textFile.Close();
+    LoadDataFile(program);
     LoadAddressFile(program);
   }
   std::string Name(int index) const { return std::string(Field(program.StationTable[index], 1, 25)); }
