@@ -78,11 +78,7 @@ class SndfileInput : public AudioInput {
     const sf_count_t got = sf_readf_float(file_, frames.data(), want);
     read_ += std::max<sf_count_t>(0, got);
     if (got < want) end_ = true;
-    // Non-finite samples (a float file can hold them) count as silence.
-    std::span<float> out = frames.first(std::size_t(std::max<sf_count_t>(0, got)) * std::size_t(channels_));
-    for (float& v : out)
-      if (!std::isfinite(v)) v = 0;
-    return out.size();
+    return std::size_t(std::max<sf_count_t>(0, got)) * std::size_t(channels_);
   }
   bool AtEnd() const override { return end_; }
   std::string CutShort() const override {

@@ -100,7 +100,7 @@ struct Decoder::Impl {
   const std::vector<float>* picture_ring = &ring;
   std::int64_t head = 0;          // samples of output so far
   std::int64_t tone_covered = 0;  // tone blocks processed up to here
-  std::vector<float> decimated, scratch, wide_scratch;
+  std::vector<float> finite, decimated, scratch, wide_scratch;
 
   double mean_square = 0;
   std::int64_t input_samples = 0;
@@ -165,10 +165,15 @@ struct Decoder::Impl {
     const double level_decay = std::exp(-1.0 / (0.5 * options.sample_rate));
     while (!in.empty()) {
       const std::size_t n = std::min(kChunk, in.size());
-      for (std::size_t k = 0; k < n; ++k) mean_square = in[k] * in[k] + level_decay * (mean_square - double(in[k]) * in[k]);
+      // A sample that is no number would stay in every filter after it: it
+      // counts as silence, a click in the picture.
+      finite.assign(in.begin(), in.begin() + std::ptrdiff_t(n));
+      for (float& v : finite)
+        if (!std::isfinite(v)) v = 0;
+      for (float v : finite) mean_square = v * v + level_decay * (mean_square - double(v) * v);
       input_samples += std::int64_t(n);
       decimated.clear();
-      decimator.Process(in.first(n), decimated);
+      decimator.Process(finite, decimated);
       in = in.subspan(n);
       const std::size_t m = decimated.size();
       if (m == 0) continue;

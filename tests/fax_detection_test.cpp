@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -140,6 +141,21 @@ TEST(FaxDecoder, StereoIsTheMeanOfItsChannels) {
   decoder.Finish();
   ASSERT_EQ(collector.images.size(), 1u);
   EXPECT_GE(testing::Correlation(collector.images[0].picture, testing::ScaledReference(sent, 1809)), 0.99);
+}
+
+// A float recording or pipe can carry samples that are no numbers (a glitch
+// of the source); each is a click, never the end of the chart.
+TEST(FaxDecoder, SamplesThatAreNoNumbersAreClicks) {
+  const GreyPicture sent = testing::SampleChartRows(500, 30);
+  std::vector<float> signal = EncodeToSamples(sent, {});
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity()};
+  for (std::size_t i = 0; i < signal.size(); i += 40000) signal[i] = bad[(i / 40000) % 3];
+  const auto images = testing::DecodeSamples(signal, {});
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_TRUE(images[0].info.phased);
+  EXPECT_EQ(images[0].end, ImageEnd::StopSignal);
+  EXPECT_GE(testing::Correlation(images[0].picture, testing::ScaledReference(sent, 1809)), 0.98);
 }
 
 TEST(FaxDecoder, AnyRateFrom8kHzUp) {
