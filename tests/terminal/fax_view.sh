@@ -113,6 +113,25 @@ height=$(png_height "$work/stop/chart.png")
 [ "$height" -gt 0 ] && [ "$height" -lt 200 ] || fail "Ctrl-C: chart.png is $height rows high: $(cat "$work/stop/err.txt")"
 echo "ok: Ctrl-C ends the reception, keeps the $height rows received and gives the terminal back"
 
+# The terminal going away (its window closed) while the chart waits for a
+# key: talvo-fax ends as on SIGHUP, instead of waiting on for ever.
+touch "$work/go-now"
+view hangup "python3 ../feed.py ../strip.raw ../go-now | env TERM=tmux-256color '$fax' decode - --view -o '$work/hangup/chart.png'"
+await_rows -eq 11
+tmux -L "$sock" kill-session -t hangup
+session=none
+n=0
+while pid=$(pgrep -f "decode - --view -o $work/hangup/chart.png"); do
+  n=$((n + 1))
+  if [ "$n" -gt 50 ]; then
+    kill -KILL $pid
+    fail "talvo-fax did not end when its terminal went away"
+  fi
+  sleep 0.1
+done
+[ "$(png_height "$work/hangup/chart.png")" = 200 ] || fail "hangup: chart.png is $(png_height "$work/hangup/chart.png") rows high"
+echo "ok: the terminal going away ends the view, the chart written"
+
 # Live: the strip's picture (after the start signal and the 30 s of phasing)
 # played into the server's null sink, recorded from its monitor and decoded
 # at once (no start signal waited for), so rows come from the first seconds.

@@ -39,8 +39,24 @@ bool ViewWhileDecoding(std::optional<chartx::PictureKind> picture, chartx::Chart
   const chartx::PictureKind kind =
       chartx::AskTerminal(*screen, picture, [](const char* name) { return std::getenv(name); },
                           chartx::PictureKind::Symbols, typed);
+  // The wait lets a held-back signal in only when nothing else ends it: one
+  // that is ready at once (a terminal that has gone away is ready for ever,
+  // and raises SIGHUP when read) would keep it out. It is let in here.
+  const auto stoppedOrHeldBack = [&] {
+    sigset_t pending;
+    sigpending(&pending);
+    for (int end : kEndSignals)
+      if (sigismember(&pending, end)) {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        sigprocmask(SIG_BLOCK, &ends, nullptr);
+        break;
+      }
+    return stopped();
+  };
   chartx::RunViewer(*screen, view, kind, typed,
-                    {.fd = fd, .read = [&](chartx::ChartView&) { return !stopped() && step(); }, .stopped = stopped});
+                    {.fd = fd,
+                     .read = [&](chartx::ChartView&) { return !stoppedOrHeldBack() && step(); },
+                     .stopped = stoppedOrHeldBack});
   sigprocmask(SIG_SETMASK, &before, nullptr);
   return true;
 }
