@@ -221,7 +221,11 @@ std::optional<std::chrono::sys_seconds> ParseInstant(std::string_view text, std:
   } else {
     return std::nullopt;
   }
-  return sys_seconds(sys_days(date)) + hours(Number(h)) + minutes(Number(mi)) + second - offset;
+  const sys_seconds at = sys_seconds(sys_days(date)) + hours(Number(h)) + minutes(Number(mi)) + second - offset;
+  // Only instants that IsoText writes back as they are read.
+  const int utcYear = int(year_month_day(floor<days>(at)).year());
+  if (utcYear < 0 || utcYear > 9999) return std::nullopt;
+  return at;
 }
 
 std::string IsoText(Instant t) {

@@ -78,6 +78,10 @@ TEST(Instants, CommandLineFormsAndRefusals) {
       {"2026-12-21T24:00Z", std::nullopt},
       {"2026-12-21T10:30+2", std::nullopt},
       {"2026-12-21T10:30Zx", std::nullopt},
+      // An offset may not move the instant out of the years written in four digits.
+      {"0000-01-01T23:59+23:59", Utc(0, 1, 1, 0, 0)},
+      {"0000-01-01T00:00+00:01", std::nullopt},
+      {"9999-12-31T23:59-23:59", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseInstant(c.text, today), c.at) << c.text;
   EXPECT_EQ(IsoText(Minute(2026, 1, 2, 3, 4)), "2026-01-02T03:04Z");

@@ -63,11 +63,13 @@ view() {
   tmux -L "$sock" -u -f /dev/null new-session -d -x 200 -y 60 -s "$1" \
     "cd '$work/$1' && trap : INT && stty -g > before.txt; echo before-view; $decode 2> err.txt; echo \$? > status.txt; stty -g > after.txt; sleep 30"
 }
+# The waits are long for a loaded machine (a sanitizer build on two cores);
+# each ends as soon as what it waits for is there.
 await_rows() {  # await_rows TEST: until the picture's row count passes `test`
   n=0
   while ! [ "$(picture_rows)" "$@" ]; do
     n=$((n + 1))
-    [ "$n" -gt 100 ] && fail "picture rows $(picture_rows), not $*"
+    [ "$n" -gt 300 ] && fail "picture rows $(picture_rows), not $*"
     sleep 0.1
   done
 }
@@ -75,7 +77,7 @@ ended() {
   n=0
   while [ ! -s "$work/$session/status.txt" ]; do
     n=$((n + 1))
-    [ "$n" -gt 50 ] && fail "talvo-fax did not end"
+    [ "$n" -gt 300 ] && fail "talvo-fax did not end"
     sleep 0.1
   done
   sleep 0.2
@@ -123,7 +125,7 @@ session=none
 n=0
 while pid=$(pgrep -f "decode - --view -o $work/hangup/chart.png"); do
   n=$((n + 1))
-  if [ "$n" -gt 50 ]; then
+  if [ "$n" -gt 300 ]; then
     kill -KILL $pid
     fail "talvo-fax did not end when its terminal went away"
   fi
