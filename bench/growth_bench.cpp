@@ -37,12 +37,7 @@ std::string ReadFile(const fs::path& name) {
 // load's time in ms.
 double Load(Program& p) {
   const auto start = Clock::now();
-  p.ScrambleKey = FormScrambleKey();
-  ReadTableSizes(p);
-  CreateTables(p);
-  LoadTrailerLines(p);
-  LoadTables(p);
-  p.textFile.Close();
+  LoadDataFile(p);
   LoadAddressFile(p);
   return Seconds(Clock::now() - start) * 1000;
 }
