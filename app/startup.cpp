@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <malloc.h>
+
 #include "app/main_menu.h"
 #include "app/opening_screens.h"
 #include "data/address_file.h"
@@ -24,6 +26,9 @@ int RunTalvo(Program& p) {
   p.textFile.Close();
   LoadAddressFile(p);
   ClearingScreens(p);
+  // What the loading read and let go (the data file's bytes as read) goes
+  // back to the system: at rest the program holds its tables and no more.
+  malloc_trim(0);
 
   FillAbbreviationTable(p);
   p.FirstHeaderDone = false;

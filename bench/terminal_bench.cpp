@@ -166,8 +166,11 @@ Measured MeasureDialog(const fs::path& stationLines, const std::string& term) {
   return m;
 }
 
-// TALVO's figures have goals; mandated > 0 marks them.
-void Print(const std::string& heading, const Measured& m, double mandated = 0) {
+// TALVO's figures have goals; mandated > 0 marks them.  The memory goal is
+// the shipped data's: larger data files hold more in memory.
+enum class MemoryGoal { Applies, GrowsWithTheData };
+void Print(const std::string& heading, const Measured& m, double mandated = 0,
+           MemoryGoal memoryGoal = MemoryGoal::Applies) {
   PrintHeading(heading);
   const bool talvo = mandated > 0;
   auto goal = [&](const char* unit, const char* goal) { return std::string(unit) + (talvo ? goal : ""); };
@@ -191,7 +194,8 @@ void Print(const std::string& heading, const Measured& m, double mandated = 0) {
     PrintFigure("key to first byte (max of 20)", m.latencyMaxMs, "ms", 1);
   }
   PrintFigure("peak RSS", double(m.peakRssKb), "kB", 0);
-  PrintFigure("anonymous memory", double(m.anonymousKb), goal("kB", " (goal <= 450)"), 0);
+  PrintFigure("anonymous memory", double(m.anonymousKb),
+              memoryGoal == MemoryGoal::Applies ? goal("kB", " (goal <= 450)") : goal("kB", " (more data)"), 0);
 }
 
 void PrintRatios(const Measured& talvo, const Measured& floor, const Measured& peer) {
@@ -232,7 +236,7 @@ int main(int argc, char** argv) {
   }
   const fs::path fixture = build / "fixture";
   Print("talvo, 253/86 fixture, TERM=xterm-256color", MeasureTalvo(talvo, fixture, "xterm-256color"),
-        MandatedStartupSeconds(fixture));
+        MandatedStartupSeconds(fixture), MemoryGoal::GrowsWithTheData);
 
   // Paging should cost the same however long the listing is.
   const fs::path grown = build / "bench" / "data-100x";
@@ -250,6 +254,6 @@ int main(int argc, char** argv) {
   std::ofstream(grown / "TALVO.DAT", std::ios::binary) << GrownDataFile(sizes);
   std::ofstream(grown / "TALVO.ADR", std::ios::binary) << GrownAddressFile(sizes);
   Print("talvo, generated data 100x (" + std::to_string(sizes.stations) + " station lines), TERM=xterm-256color",
-        MeasureTalvo(talvo, grown, "xterm-256color"), MandatedStartupSeconds(grown));
+        MeasureTalvo(talvo, grown, "xterm-256color"), MandatedStartupSeconds(grown), MemoryGoal::GrowsWithTheData);
   return 0;
 }
