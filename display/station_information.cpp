@@ -80,6 +80,9 @@ std::vector<std::string> WrappedInto(std::string_view text, int rows, std::strin
     const std::size_t blank = last.rfind(' ', room);
     last.resize(blank == std::string::npos || blank == 0 ? room : blank);
   }
+  // Before the kept ending's own "; " a cut part's last separator would stand twice.
+  if (!kept.empty())
+    while (!last.empty() && (last.back() == ';' || last.back() == ',')) last.pop_back();
   last += "...";
   last += kept;
   return lines;

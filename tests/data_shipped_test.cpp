@@ -286,7 +286,7 @@ TEST(ShippedData, TheAddressAreaShowsEveryAsOfDate) {
   ShowStationDetails(p);
   EXPECT_EQ(s.mem.Text(18, 13, 65), testing::Padded("South African Weather Bureau, Shipping Forecaster; Private Bag", 65));
   EXPECT_EQ(s.mem.Text(19, 13, 65), testing::Padded("X097; Pretoria 0001; South Africa", 65));
-  EXPECT_EQ(s.mem.Text(20, 13, 65), testing::Padded("Source: NWS rfax 2015-07-16 (info 2009);...; as of 2015-07-16", 65));
+  EXPECT_EQ(s.mem.Text(20, 13, 65), testing::Padded("Source: NWS rfax 2015-07-16 (info 2009)...; as of 2015-07-16", 65));
 }
 
 // Honolulu's Sea State Prognosis (26 times) goes on in pieces of 54
