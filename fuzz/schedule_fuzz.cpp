@@ -57,8 +57,9 @@ void CheckInstant(std::string_view text) {
   if (!at) return;
   const Instant minute = floor<minutes>(*at);
   const int year = int(year_month_day(floor<days>(minute)).year());
-  // Back from its text to the same minute, where the text has four-digit years.
-  if (year >= 0 && year <= 9999) Require(ParseInstant(IsoText(minute), today) == sys_seconds(minute));
+  // Only four-digit years are taken, so every instant reads back from its text.
+  Require(year >= 0 && year <= 9999);
+  Require(ParseInstant(IsoText(minute), today) == sys_seconds(minute));
   Require(ClockText(minute).size() == 6);
 }
 

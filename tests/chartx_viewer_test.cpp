@@ -321,6 +321,7 @@ class ScriptedScreen final : public talvo::ui::PictureScreen {
     return step.events;
   }
   std::string ReadTyped() override { return std::exchange(pending_, {}); }
+  int KeyFd() const override { return -1; }
 
  private:
   std::string pending_;

@@ -304,16 +304,19 @@ TEST_F(FaxTool, DeviceRecordsFromASoundServer) {
 
   // Rows come from the first seconds when no start signal is waited for.
   // A fresh null sink's first samples take up to two seconds to come.
-  const std::vector<std::string> args{"decode", "--device=fax.monitor", "--no-start", "--lpm", "240",
-                                      "--device-timeout", "3", "-o", "live.png"};
-  pid_t pid = StartTool(dir_, args, {server.Environment()});
+  // A loaded machine may take longer: only the hanging server's run needs the short limit.
+  const auto args = [](const char* limit) {
+    return std::vector<std::string>{"decode", "--device=fax.monitor", "--no-start", "--lpm", "240",
+                                    "--device-timeout", limit, "-o", "live.png"};
+  };
+  pid_t pid = StartTool(dir_, args("10"), {server.Environment()});
   std::this_thread::sleep_for(std::chrono::milliseconds(3500));
   kill(pid, SIGINT);
   EXPECT_EQ(EndedWithin(pid, 5), 0) << ReadFile("stderr");
   EXPECT_NE(ReadFile("stderr").find("ended by reception stopped"), std::string::npos) << ReadFile("stderr");
   EXPECT_GE(talvo_fax::ReadGreyPng(Path("live.png")).height, 1);
 
-  pid = StartTool(dir_, args, {server.Environment()});
+  pid = StartTool(dir_, args("3"), {server.Environment()});
   std::this_thread::sleep_for(std::chrono::milliseconds(3500));
   server.Hang();
   const auto hung = std::chrono::steady_clock::now();
@@ -323,7 +326,8 @@ TEST_F(FaxTool, DeviceRecordsFromASoundServer) {
   EXPECT_EQ(err.rfind("talvo-fax: --device=fax.monitor: the sound server gave no samples for 3 s\n", 0), 0u) << err;
   EXPECT_NE(err.find("ended by the input's failure"), std::string::npos) << err;
   EXPECT_GE(talvo_fax::ReadGreyPng(Path("live.png")).height, 1);
-  EXPECT_GE(took, 2.7);
+  // The limit counts from the last samples, which came a little before the hang.
+  EXPECT_GE(took, 2.0);
   EXPECT_LT(took, 6.0);
 }
 

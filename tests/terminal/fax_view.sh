@@ -131,6 +131,7 @@ while pid=$(pgrep -f "decode - --view -o $work/hangup/chart.png"); do
   fi
   sleep 0.1
 done
+# (The chart was whole and written at its stop signal before the hang-up.)
 [ "$(png_height "$work/hangup/chart.png")" = 200 ] || fail "hangup: chart.png is $(png_height "$work/hangup/chart.png") rows high"
 echo "ok: the terminal going away ends the view, the chart written"
 
@@ -168,3 +169,22 @@ for end in q C-c; do
   [ "$height" -gt 0 ] || fail "--device, $end: chart.png is $height rows high: $(cat "$work/$session/err.txt")"
   echo "ok: --device --view draws the chart as it is recorded; $end ends it, keeps $height rows, gives the terminal back"
 done
+
+# A sound server that stops sending: a key still ends the view at once,
+# not when the time limit (10 s by default) runs out.
+view live-silent "$live"
+await_rows -ge 1
+kill -STOP "$pulse"
+sleep 0.5  # the samples on their way are read: talvo-fax waits for more
+typed=$(date +%s%N)
+tmux -L "$sock" send-keys -t "$session" q
+n=0
+while [ ! -s "$work/$session/status.txt" ] && [ "$n" -lt 300 ]; do
+  n=$((n + 1))
+  sleep 0.1
+done
+took_ms=$((($(date +%s%N) - typed) / 1000000))
+kill -CONT "$pulse"
+ended
+[ "$took_ms" -lt 5000 ] || fail "--device with a silent server: q took $took_ms ms to end the view"
+echo "ok: a key ends the view while the sound server sends nothing ($took_ms ms)"

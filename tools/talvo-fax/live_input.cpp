@@ -36,7 +36,7 @@ std::string Seconds(double s) {
 // A stream from the sound server, on a main loop of our own that waits only
 // as long as the time limit has left, so that a server that never answers
 // or stops sending samples ends the reception instead of holding it.
-class PulseInput : public talvo::fax::AudioInput {
+class PulseInput : public LiveInput {
  public:
   PulseInput(const std::string& source, double rate, double limitSeconds)
       : name_(source.empty() ? std::string("--device") : "--device=" + source), limit_(limitSeconds) {
@@ -47,7 +47,8 @@ class PulseInput : public talvo::fax::AudioInput {
     pa_mainloop_set_poll_func(loop_, &PulseInput::Poll, this);
     context_ = pa_context_new(pa_mainloop_get_api(loop_), "talvo-fax");
     if (!context_) Fail("out of memory");
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0)
+    // No server started for us: its start would be waited for without a limit.
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
       Fail(std::string("cannot reach the sound server (") + pa_strerror(pa_context_errno(context_)) + ")");
     const Clock::time_point answerBy = Clock::now() + Limit();
     for (;;) {
@@ -85,8 +86,8 @@ class PulseInput : public talvo::fax::AudioInput {
       taken_ = 0;
       TakeFragments();
       if (!pending_.empty()) break;
-      if (interrupted_) {
-        interrupted_ = false;
+      if (interrupted_ || keyTyped_) {
+        interrupted_ = keyTyped_ = false;
         return 0;
       }
       if (!Iterate(lastSamples_ + Limit())) Fail("the sound server gave no samples for " + Seconds(limit_));
@@ -98,6 +99,7 @@ class PulseInput : public talvo::fax::AudioInput {
     return n;
   }
   bool AtEnd() const override { return false; }
+  void WakeOnKeys(int keyFd) override { keyFd_ = keyFd; }
 
  private:
   Clock::duration Limit() const {
@@ -161,14 +163,23 @@ class PulseInput : public talvo::fax::AudioInput {
   // The main loop's wait, through which the end signals always come (also
   // where the caller holds them back meanwhile, as the live view does), so
   // that Ctrl-C ends the reception at once even when the server is silent.
+  // The keys' descriptor, when named, is waited on beside the server's.
   static int Poll(pollfd* fds, unsigned long count, int timeoutMs, void* self) {
+    PulseInput& input = *static_cast<PulseInput*>(self);
     sigset_t during;
     sigprocmask(SIG_SETMASK, nullptr, &during);
     for (int end : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&during, end);
     timespec limit{};
     if (timeoutMs >= 0) limit = {time_t(timeoutMs / 1000), long(timeoutMs % 1000) * 1000000L};
-    const int ready = ppoll(fds, nfds_t(count), timeoutMs >= 0 ? &limit : nullptr, &during);
-    if (ready < 0 && errno == EINTR) static_cast<PulseInput*>(self)->interrupted_ = true;
+    input.polled_.assign(fds, fds + count);
+    if (input.keyFd_ >= 0) input.polled_.push_back({.fd = input.keyFd_, .events = POLLIN, .revents = 0});
+    int ready = ppoll(input.polled_.data(), nfds_t(input.polled_.size()), timeoutMs >= 0 ? &limit : nullptr, &during);
+    if (ready < 0 && errno == EINTR) input.interrupted_ = true;
+    std::copy_n(input.polled_.begin(), count, fds);
+    if (ready > 0 && input.keyFd_ >= 0 && input.polled_.back().revents != 0) {
+      input.keyTyped_ = true;
+      --ready;
+    }
     return ready;
   }
 
@@ -181,13 +192,16 @@ class PulseInput : public talvo::fax::AudioInput {
   std::size_t taken_ = 0;
   Clock::time_point lastSamples_;
   bool interrupted_ = false;
+  int keyFd_ = -1;
+  bool keyTyped_ = false;
+  std::vector<pollfd> polled_;
 };
 
 }  // namespace
 
 bool LiveCaptureBuilt() { return true; }
 
-std::unique_ptr<talvo::fax::AudioInput> OpenLiveInput(const std::string& source, double rate, double limitSeconds) {
+std::unique_ptr<LiveInput> OpenLiveInput(const std::string& source, double rate, double limitSeconds) {
   return std::make_unique<PulseInput>(source, rate, limitSeconds);
 }
 
@@ -195,7 +209,7 @@ std::unique_ptr<talvo::fax::AudioInput> OpenLiveInput(const std::string& source,
 
 bool LiveCaptureBuilt() { return false; }
 
-std::unique_ptr<talvo::fax::AudioInput> OpenLiveInput(const std::string&, double, double) {
+std::unique_ptr<LiveInput> OpenLiveInput(const std::string&, double, double) {
   throw talvo::fax::AudioError(
       "--device: this talvo-fax was built without live capture (libpulse was missing); "
       "record with another program and pipe it in: arecord -f S16_LE -r 11025 -c 1 -t raw | talvo-fax decode -");

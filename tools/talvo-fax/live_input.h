@@ -13,8 +13,16 @@ bool LiveCaptureBuilt();
 // samples, unless the user says otherwise.
 inline constexpr double kDefaultDeviceLimitSeconds = 10;
 
+// A recording from the sound server. Its Read waits for samples; it gives
+// none (and is not at its end) when a signal came, or a key was typed on the
+// descriptor WakeOnKeys named, so that the caller can see to either.
+class LiveInput : public talvo::fax::AudioInput {
+ public:
+  virtual void WakeOnKeys(int keyFd) = 0;
+};
+
 // Throws talvo::fax::AudioError when the source cannot be opened within
 // `limitSeconds`; its Read throws one when no samples came for that long.
-std::unique_ptr<talvo::fax::AudioInput> OpenLiveInput(const std::string& source, double rate, double limitSeconds);
+std::unique_ptr<LiveInput> OpenLiveInput(const std::string& source, double rate, double limitSeconds);
 
 }  // namespace talvo_fax

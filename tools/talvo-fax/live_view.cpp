@@ -19,7 +19,7 @@ void ViewedRows::RowDecoded(std::span<const std::uint8_t> row) {
   view_.AddRows(row.data(), int(row.size()), 1);
 }
 
-bool ViewWhileDecoding(std::optional<chartx::PictureKind> picture, chartx::ChartView& view, int fd,
+bool ViewWhileDecoding(std::optional<chartx::PictureKind> picture, chartx::ChartView& view, int fd, LiveInput* live,
                        const std::function<bool()>& step, const std::function<bool()>& stopped, std::string& error) {
   constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
   struct sigaction callers[3];
@@ -53,10 +53,12 @@ bool ViewWhileDecoding(std::optional<chartx::PictureKind> picture, chartx::Chart
       }
     return stopped();
   };
+  if (live) live->WakeOnKeys(screen->KeyFd());
   chartx::RunViewer(*screen, view, kind, typed,
                     {.fd = fd,
                      .read = [&](chartx::ChartView&) { return !stoppedOrHeldBack() && step(); },
                      .stopped = stoppedOrHeldBack});
+  if (live) live->WakeOnKeys(-1);  // the screen closes its descriptor
   sigprocmask(SIG_SETMASK, &before, nullptr);
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "chart_view.h"
 #include "fax/decoder.h"
+#include "live_input.h"
 #include "picture_choice.h"
 
 namespace talvo_fax {
@@ -31,9 +32,10 @@ class ViewedRows final : public talvo::fax::DecoderListener {
 // signal caught, the input failed), ends the reception early; the caller's
 // handlers of SIGINT, SIGTERM and SIGHUP stay in place, so what was received
 // is kept. `fd`: the input's descriptor, waited on beside the keys; -1 for a
-// file.
+// file or for `live`, the sound server's recording, which is told to end its
+// wait for samples when a key is typed.
 // False, with the reason in `error`, when the terminal cannot be taken.
-bool ViewWhileDecoding(std::optional<chartx::PictureKind> picture, chartx::ChartView& view, int fd,
+bool ViewWhileDecoding(std::optional<chartx::PictureKind> picture, chartx::ChartView& view, int fd, LiveInput* live,
                        const std::function<bool()>& step, const std::function<bool()>& stopped, std::string& error);
 
 }  // namespace talvo_fax

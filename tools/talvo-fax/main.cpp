@@ -283,9 +283,13 @@ int Decode(Arguments& args) {
     throw UsageError("--rate " + std::to_string(std::llround(rate)) + ": from 8000 to 1000000 Hz");
 
   std::unique_ptr<AudioInput> audio;
+  talvo_fax::LiveInput* live_input = nullptr;
   try {
-    if (live) audio = talvo_fax::OpenLiveInput(device, rate, device_limit);
-    else if (input == "-") audio = OpenRawPcm(STDIN_FILENO, rate, "standard input");
+    if (live) {
+      std::unique_ptr<talvo_fax::LiveInput> opened = talvo_fax::OpenLiveInput(device, rate, device_limit);
+      live_input = opened.get();
+      audio = std::move(opened);
+    } else if (input == "-") audio = OpenRawPcm(STDIN_FILENO, rate, "standard input");
     else audio = OpenAudioFile(input);
   } catch (const AudioError& e) {
     std::cerr << "talvo-fax: " << e.what() << "\n";
@@ -353,13 +357,21 @@ int Decode(Arguments& args) {
     if (view) {
       std::string error;
       const auto stopped = [&] { return g_stop_signal != 0 || !input_error.empty(); };
-      if (!talvo_fax::ViewWhileDecoding(picture, chart_view, input == "-" ? STDIN_FILENO : -1, step, stopped, error)) {
+      if (!talvo_fax::ViewWhileDecoding(picture, chart_view, input == "-" ? STDIN_FILENO : -1, live_input, step, stopped,
+                                        error)) {
         std::cerr << "talvo-fax: --view: " << error << "\n";
         return kFailed;
       }
     } else {
+      // The end signals come in only inside the live input's wait, so that
+      // one between two of its reads is not missed until the time limit.
+      sigset_t ends, before;
+      sigemptyset(&ends);
+      for (int end : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ends, end);
+      if (live_input) sigprocmask(SIG_BLOCK, &ends, &before);
       while (!g_stop_signal && step()) {
       }
+      if (live_input) sigprocmask(SIG_SETMASK, &before, nullptr);
     }
     if (progress) std::fprintf(stderr, "\r\x1b[K");
     if (const std::string cut = audio->CutShort(); !cut.empty()) std::cerr << "talvo-fax: " << cut << "\n";

@@ -58,6 +58,7 @@ class TerminalPictureScreen final : public PictureScreen {
   void Write(std::string_view bytes) override { WriteAll(bytes); }
   ScreenEvents Wait(std::optional<std::chrono::milliseconds> timeout, int otherFd) override;
   std::string ReadTyped() override;
+  int KeyFd() const override { return keyFd_; }
 
  private:
   std::unique_ptr<Pipe> wake_;

@@ -51,6 +51,9 @@ class PictureScreen {
   virtual ScreenEvents Wait(std::optional<std::chrono::milliseconds> timeout = std::nullopt, int otherFd = -1) = 0;
   // The bytes typed so far, "" when none are waiting.
   virtual std::string ReadTyped() = 0;
+  // Where the keys are read from, for a wait elsewhere (a sound server's) to
+  // end when one is typed.
+  virtual int KeyFd() const = 0;
 };
 
 }  // namespace talvo::ui
