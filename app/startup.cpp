@@ -14,16 +14,7 @@ int RunTalvo(Program& p) {
   p.console.ClearScreen();
   p.console.SetCursor(std::nullopt, std::nullopt, false);
 
-  p.ScrambleKey = FormScrambleKey();
-  ReadTableSizes(p);
-  CreateTables(p);
-
-  LoadTrailerLines(p);
-  OpeningScreens(p);
-
-  LoadTables(p);
-  LoadedScreens(p);
-  p.textFile.Close();
+  LoadDataFile(p, {.afterTrailerLines = [&] { OpeningScreens(p); }, .afterTables = [&] { LoadedScreens(p); }});
   LoadAddressFile(p);
   ClearingScreens(p);
   // What the loading read and let go (the data file's bytes as read) goes

@@ -214,12 +214,14 @@ void LoadTables(StationData& p) {
     }
 }
 
-void LoadDataFile(StationData& p) {
+void LoadDataFile(StationData& p, const BetweenLoadingSteps& between) {
   p.ScrambleKey = FormScrambleKey();
   ReadTableSizes(p);
   CreateTables(p);
   LoadTrailerLines(p);
+  if (between.afterTrailerLines) between.afterTrailerLines();
   LoadTables(p);
+  if (between.afterTables) between.afterTables();
   p.textFile.Close();
 }
 

@@ -2,6 +2,7 @@
 // reading passes that fill the program's tables at start-up.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,9 +79,15 @@ void LoadTrailerLines(StationData& p);
 // file stays open; the caller closes it with p.textFile.Close().
 void LoadTables(StationData& p);
 
-// All of the above in the start-up's order, without the screens it shows
-// between them: the key, the sizes, the tables made, both passes; the file
-// closed.
-void LoadDataFile(StationData& p);
+// What the start-up shows between the loading's steps (its screens); nothing
+// where no one looks.
+struct BetweenLoadingSteps {
+  std::function<void()> afterTrailerLines;
+  std::function<void()> afterTables;  // the file still open
+};
+
+// All of the above in the start-up's order: the key, the sizes, the tables
+// made, both passes; the file closed.
+void LoadDataFile(StationData& p, const BetweenLoadingSteps& between = {});
 
 }  // namespace talvo
