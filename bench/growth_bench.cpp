@@ -6,9 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "bench/grown_data.h"
@@ -24,14 +22,6 @@ namespace talvo::bench {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) Fail("cannot read " + name.string());
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A program with the data file's tables loaded as start-up loads them; the
 // load's time in ms.

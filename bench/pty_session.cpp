@@ -25,6 +25,14 @@ void Fail(const std::string& message) {
   std::exit(1);
 }
 
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) Fail("cannot read " + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 Emulator::Emulator(int rows, int columns) : rows_(rows), columns_(columns) {
   vt_ = vterm_new(rows, columns);
   if (!vt_) Fail("libvterm cannot make a terminal");

@@ -23,6 +23,8 @@ using std::chrono::nanoseconds;
 
 // Ends the benchmark: it could not measure.
 [[noreturn]] void Fail(const std::string& message);
+// A file's bytes, or Fail naming it.
+std::string ReadFile(const std::string& name);
 
 // One cell as the emulated terminal shows it.
 struct ShownCell {

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,14 +38,6 @@ struct Measured {
   bool hasPaging = false;
   uint64_t peakRssKb = 0, anonymousKb = 0;
 };
-
-std::string ReadFile(const fs::path& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) Fail("cannot read " + name.string());
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> Environment(const std::string& term) {
   return {"TERM=" + term, "LC_ALL=C.UTF-8", "TALVO_PRINTER=TALVO.PRN"};
