@@ -2,24 +2,8 @@
 # The map viewer as its users run it: the options, the PNG file, and in a
 # real terminal (tmux, which has no sixels) the chart in braille until any
 # key, or a signal, gives the terminal back as it was.
-set -u
-build=$1
+. "$2/tests/terminal/talvo.inc"
 chartx=$build/chartx
-sock="chartx-$$"
-work=$(mktemp -d)
-export LC_ALL=C.UTF-8
-export TMUX_TMPDIR="$work"
-unset TMUX
-cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-fail() {
-  echo "FAIL: $*"
-  tmux -L "$sock" capture-pane -p -t "$session" 2>/dev/null
-  exit 1
-}
 session=none
 
 "$chartx" --help > "$work/help" || fail "--help exit status $?"
@@ -44,7 +28,6 @@ echo "ok: --help, --version, usage errors, no terminal"
 [ $? = 1 ] && grep -q "no/such/dir/chart.png: cannot write" "$work/pngerr" || fail "unwritable PNG: $(cat "$work/pngerr")"
 echo "ok: --png writes a 1600 x 1120 PNG, an unwritable file is reported"
 
-screen() { tmux -L "$sock" capture-pane -p -t "$session"; }
 # view SESSION: chartx in a 100x30 terminal under a shell that records the
 # modes before and after, and its exit status.
 view() {
@@ -54,15 +37,8 @@ view() {
     "cd '$work/$1' && stty -a > before.txt; echo before-chartx; sh -c 'echo \$\$ > pid; exec env TERM=tmux-256color \"$chartx\"'; echo \$? > status.txt; stty -a > after.txt; sleep 30"
   await_chart
 }
-await_chart() {
-  n=0
-  # The chart's bottom frame: a row of braille dots.
-  while ! screen | grep -q "⣀⣀⣀⣀⣀⣀⣀⣀"; do
-    n=$((n + 1))
-    [ "$n" -gt 50 ] && fail "no braille chart shown"
-    sleep 0.1
-  done
-}
+# The chart's bottom frame: a row of braille dots.
+await_chart() { wait_for "⣀⣀⣀⣀⣀⣀⣀⣀" 5; }
 # view_job SESSION: the same, but chartx a job of a shell with job control,
 # which brings it back with fg after a line typed while it is stopped.
 view_job() {
@@ -90,12 +66,7 @@ SCRIPT
   await_chart
 }
 ended() {
-  n=0
-  while [ ! -s "$work/$session/status.txt" ]; do
-    n=$((n + 1))
-    [ "$n" -gt 50 ] && fail "chartx did not end"
-    sleep 0.1
-  done
+  wait_file "$work/$session/status.txt" 5 "chartx did not end"
   sleep 0.2
   [ "$(cat "$work/$session/status.txt")" = "$1" ] || fail "exit status $(cat "$work/$session/status.txt"), not $1"
   cmp -s "$work/$session/before.txt" "$work/$session/after.txt" || fail "terminal modes changed"

@@ -5,28 +5,17 @@
 # received; the terminal is given back as it was either way. Then the same
 # live from a sound server (a pulseaudio of the test's own), ended by a key
 # and by Ctrl-C.
-set -u
-build=$1
+. "$2/tests/terminal/talvo.inc"
 source=$2
 fax=$build/talvo-fax
-sock="fax-view-$$"
-work=$(mktemp -d)
-export LC_ALL=C.UTF-8
-export TMUX_TMPDIR="$work"
-unset TMUX
 pulse=""
 player=""
+# The sound server and its player end with the rest.
 cleanup() {
   tmux -L "$sock" kill-server 2>/dev/null
   [ -n "$player" ] && kill "$player" 2>/dev/null
   [ -n "$pulse" ] && kill "$pulse" 2>/dev/null && wait "$pulse" 2>/dev/null
   rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-fail() {
-  echo "FAIL: $*"
-  tmux -L "$sock" capture-pane -p -t "$session" 2>/dev/null
-  exit 1
 }
 session=none
 
@@ -49,7 +38,6 @@ while not os.path.exists(go):
 sys.stdout.buffer.write(data[cut:])
 PY
 
-screen() { tmux -L "$sock" capture-pane -p -t "$session"; }
 # The rows of the screen that hold braille cells.
 picture_rows() { screen | python3 -c 'import sys; print(sum(any(0x2800 <= ord(c) <= 0x28FF for c in l) for l in sys.stdin))'; }
 # view SESSION [DECODE]: talvo-fax DECODE (by default: the signal piped in)
@@ -74,12 +62,7 @@ await_rows() {  # await_rows TEST: until the picture's row count passes `test`
   done
 }
 ended() {
-  n=0
-  while [ ! -s "$work/$session/status.txt" ]; do
-    n=$((n + 1))
-    [ "$n" -gt 300 ] && fail "talvo-fax did not end"
-    sleep 0.1
-  done
+  wait_file "$work/$session/status.txt" 30 "talvo-fax did not end"
   sleep 0.2
   [ "$(cat "$work/$session/status.txt")" = 0 ] || fail "exit status $(cat "$work/$session/status.txt"): $(cat "$work/$session/err.txt")"
   cmp -s "$work/$session/before.txt" "$work/$session/after.txt" || fail "terminal modes changed"
