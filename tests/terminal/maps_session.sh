@@ -9,14 +9,18 @@ key() {
   sleep 0.15
 }
 
+# From the start to the maps menu: Sample Weather Maps is the fourth entry.
+to_maps_menu() {
+  wait_for "◄ MAIN MENU ►" 20
+  key Down
+  key Down
+  key Down
+  key Enter
+  wait_for "◄ SAMPLE MAPS MENU ►" 5
+}
+
 start_talvo "$work/run"
-wait_for "◄ MAIN MENU ►" 20
-# Sample Weather Maps is the fourth entry.
-key Down
-key Down
-key Down
-key Enter
-wait_for "◄ SAMPLE MAPS MENU ►" 5
+to_maps_menu
 screen | grep -qF "│  Surface Analysis     │" || fail "maps menu entries missing"
 key Down
 key Enter
@@ -48,12 +52,7 @@ cp "$build/TALVO.DAT" "$work/alone/run/"
 session=alone
 tmux -L "$sock" -u -f /dev/null new-session -d -x 80 -y 25 -s alone \
   "cd '$work/alone/run' && stty -a > before.txt; env TERM=tmux-256color PATH=/usr/bin:/bin '$work/alone/bin/talvo' 2> stderr.txt; echo \$? > status.txt; stty -a > after.txt; sleep 60"
-wait_for "◄ MAIN MENU ►" 20
-key Down
-key Down
-key Down
-key Enter
-wait_for "◄ SAMPLE MAPS MENU ►" 5
+to_maps_menu
 key Enter
 wait_for " Press any key to continue " 5
 key Space
