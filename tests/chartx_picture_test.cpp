@@ -12,6 +12,7 @@
 #include "image/png.h"
 #include "sample_chart.h"
 #include "terminal_picture.h"
+#include "tests/file_text.h"
 
 namespace chartx {
 namespace {
@@ -112,12 +113,7 @@ TEST(ChartBraille, LettersTheChartInCharacters) {
   }
 }
 
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadFile(const std::string& name) { return talvo::testing::FileText(name); }
 
 // The sample chart on a 40 x 12 terminal. Set CHARTX_UPDATE_GOLDEN=1 to
 // write the golden file afresh after a deliberate change of the chart.

@@ -22,6 +22,7 @@
 #include "live_input.h"
 #include "png_file.h"
 #include "tests/fax_test_support.h"
+#include "tests/file_text.h"
 
 namespace talvo::fax {
 namespace {
@@ -61,12 +62,7 @@ class FaxTool : public ::testing::Test {
   void WriteFile(const std::string& name, const std::string& bytes) const {
     std::ofstream(Path(name), std::ios::binary) << bytes;
   }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string ReadFile(const std::string& name) const { return talvo::testing::FileText(Path(name)); }
   bool Exists(const std::string& name) const { return access(Path(name).c_str(), F_OK) == 0; }
 
   // A short chart: 60 rows of the sample chart.

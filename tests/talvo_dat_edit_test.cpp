@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/file_text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,12 +27,7 @@ const std::string kAddedStation =
     "marker:    !\n"
     "freq:      TEST1  5000     ALL        1   120/576  the edit test on=2026\n";
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Read(const fs::path& path) { return talvo::testing::FileText(path); }
 
 class TalvoDatEdit : public testing::Test {
  protected:

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/file_text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,12 +76,7 @@ const std::vector<Expected> kRows = {
     {"AAA3", 8000.0, 8000.0, "USB", "on"},    {"BBB1", 9000.0, 8998.1, "USB", "ended"},
 };
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Read(const fs::path& path) { return talvo::testing::FileText(path); }
 
 class TalvoDatExport : public testing::Test {
  protected:
