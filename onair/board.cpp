@@ -23,6 +23,8 @@ constexpr int16_t kFirstRow = 5;  // of the list
 constexpr int kListRows = 12;
 constexpr int16_t kRuleRow = 17, kDetailRow = 18, kAlarmRow = 19, kMessageRow = 20, kRadioRow = 21;
 constexpr int16_t kLeft = 3, kWidth = 76;  // columns 3-78 inside the frame
+// How long after its start a capture that ends by itself counts as failing at once.
+constexpr std::chrono::seconds kYoungCapture{3};
 
 // The program's palette.
 constexpr ui::Attr kText = ui::Attr::Text, kKey = ui::Attr::Key, kLabel = ui::Attr::Label,
@@ -92,9 +94,11 @@ class Board {
         radio_ = services_.radioStatus();
         Draw();
       }
-      // Until the next minute, when the board changes by itself, or a key.
+      // Until the next minute, when the board changes by itself, or a key;
+      // in a capture's first seconds each second, to show one that fails at once.
       const auto toNext = std::chrono::ceil<std::chrono::seconds>(minute + std::chrono::minutes(1) - now);
-      p_.console.WaitOrKey(int(std::max<long>(toNext.count(), 1)));
+      const bool young = services_.capture && services_.capture->Running() && now < captureStarted_ + kYoungCapture;
+      p_.console.WaitOrKey(young ? 1 : int(std::max<long>(toNext.count(), 1)));
       const std::string key = p_.console.PollKey();
       if (key.empty()) continue;
       if (!HandleKey(key)) break;
@@ -162,6 +166,8 @@ class Board {
 
   // Alarms a lead time before the start; captures from the start to the end.
   void RunMarks(std::chrono::sys_seconds now) {
+    if (services_.capture)
+      if (auto notice = services_.capture->TakeEndNotice()) message_ = std::move(*notice);
     for (Mark& m : marks_) {
       if (m.done) continue;
       const Broadcast& b = m.broadcast;
@@ -172,7 +178,16 @@ class Board {
       }
       if (services_.capture && !m.started && now >= b.start && now < b.end) {
         m.started = true;
+        std::string untuned;
+        if (services_.tuneCaptures && services_.tune) {
+          const schedule::Frequency& q = StationOf(b).frequencies[std::size_t(m.frequency)];
+          const rig::TuneResult tuned = services_.tune(q.dial, ModeOf(q));
+          radio_ = tuned.message;
+          if (!tuned.ok) untuned = ", the radio not tuned: " + tuned.message;
+        }
         if (!services_.capture->Start(JobFor(m, now), message_)) m.done = true;
+        else message_ += untuned;
+        captureStarted_ = now;
       }
       if (now >= b.end) {
         if (m.started && services_.capture && services_.capture->Label() == Label(b)) services_.capture->Stop(message_);
@@ -306,6 +321,7 @@ class Board {
   std::map<Key, int> choice_;
   std::vector<Mark> marks_;
   std::string alarm_, message_, radio_;
+  std::chrono::sys_seconds captureStarted_{};
 };
 
 }  // namespace
@@ -332,6 +348,8 @@ int RunBoardFromEnvironment(Program& p, const schedule::Schedule& s, const NowOp
   std::unique_ptr<CaptureRunner> capture;
   if (command && *command) capture = std::make_unique<CaptureRunner>(command);
   services.capture = capture.get();
+  const char* rig = std::getenv("TALVO_RIG");
+  services.tuneCaptures = rig && *rig;
   return RunBoard(p, s, options, services);
 }
 

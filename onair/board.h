@@ -20,6 +20,7 @@ struct BoardServices {
   // Asks the radio connection how it is, once the board is first drawn.
   std::function<std::string()> radioStatus;
   CaptureRunner* capture = nullptr;  // none: TALVO_CAPTURE is not set
+  bool tuneCaptures = false;  // TALVO_RIG is set: a capture tunes the radio first
 };
 
 // Runs the board until q or Esc; gives the exit status.

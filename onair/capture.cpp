@@ -1,33 +1,32 @@
 #include "onair/capture.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace talvo::onair {
 
 namespace {
 
-// Waits for the child to end, at most `limit`, without polling: a pidfd
-// becomes readable when the process ends.
-bool AwaitExit(pid_t pid, std::chrono::milliseconds limit) {
-  const int fd = int(syscall(SYS_pidfd_open, pid, 0));
-  if (fd >= 0) {
-    pollfd p{fd, POLLIN, 0};
-    while (poll(&p, 1, int(limit.count())) < 0 && errno == EINTR) {
-    }
-    close(fd);
-  }
-  int status = 0;
-  return waitpid(pid, &status, WNOHANG) == pid;
+// The last line the command wrote to its log, control characters shown as
+// "?", at most a screen line.
+std::string LastLogLine(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return "";
+  const std::streamoff from = size > 4096 ? size - 4096 : 0;
+  in.seekg(from);
+  std::string tail(std::size_t(size - from), '\0');
+  in.read(tail.data(), std::streamsize(tail.size()));
+  while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
+  std::string line = tail.substr(tail.find_last_of('\n') == std::string::npos ? 0 : tail.find_last_of('\n') + 1);
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return line.substr(0, 160);
 }
 
 }  // namespace
@@ -37,14 +36,20 @@ CaptureRunner::~CaptureRunner() {
   Stop(ignored);
 }
 
-bool CaptureRunner::Running() {
-  if (pid_ < 0) return false;
-  int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) == pid_) {
-    pid_ = -1;
-    return false;
+bool CaptureRunner::Running() { return group_.Running(); }
+
+std::optional<std::string> CaptureRunner::TakeEndNotice() {
+  if (noticed_ || group_.Running() || !group_.Ended().byItself) return std::nullopt;
+  noticed_ = true;
+  std::string said = LastLogLine(logFile_);
+  // The shell's own "sh: 1: " says nothing the line needs.
+  if (said.starts_with("sh: ")) {
+    const auto colon = said.find(": ", 4);
+    if (colon != std::string::npos && said.find_first_not_of("0123456789", 4) == colon) said.erase(0, colon + 2);
   }
-  return true;
+  const GroupEnd& end = group_.Ended();
+  return "capture of " + label_ + (end.Failed() ? " failed" : " ended by itself") + (said.empty() ? "" : ": " + said) +
+         " (" + end.Text() + ")";
 }
 
 bool CaptureRunner::Start(const CaptureJob& job, std::string& message) {
@@ -52,62 +57,40 @@ bool CaptureRunner::Start(const CaptureJob& job, std::string& message) {
     message = "capture of " + job.label + " refused: the capture of " + label_ + " still runs";
     return false;
   }
-  // Everything the child needs is made before the fork.
-  std::vector<std::string> assignments;
-  for (const auto& [name, value] : job.environment) assignments.push_back(name + "=" + value);
   const int log = open(job.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (log < 0) {
     message = "capture of " + job.label + " not started: cannot open " + job.logFile + ": " + std::strerror(errno);
     return false;
   }
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid < 0) {
-    close(log);
-    message = "capture of " + job.label + " not started: " + std::strerror(errno);
+  std::string error;
+  const bool started = group_.Start({command_, job.environment, -1, log, log}, error);
+  close(log);
+  if (!started) {
+    message = "capture of " + job.label + " not started: " + error;
     return false;
   }
-  if (pid == 0) {
-    setpgid(0, 0);  // its own group, so that ending it ends what it started
-    // Should talvo be ended by a signal, the capture is not left running.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(127);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH, SIGCONT, SIGPIPE}) signal(s, SIG_DFL);
-    const int null = open("/dev/null", O_RDONLY);
-    dup2(null, STDIN_FILENO);
-    dup2(log, STDOUT_FILENO);
-    dup2(log, STDERR_FILENO);
-    for (std::string& a : assignments) putenv(a.data());
-    execl("/bin/sh", "sh", "-c", command_.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(log);
-  setpgid(pid, pid);
-  pid_ = pid;
   label_ = job.label;
+  logFile_ = job.logFile;
+  noticed_ = false;
   message = "capture of " + job.label + " started";
   return true;
 }
 
 void CaptureRunner::Stop(std::string& message) {
   if (!Running()) {
-    message = label_.empty() ? "" : "capture of " + label_ + " had ended";
+    if (const auto notice = TakeEndNotice()) message = *notice;
+    else message = label_.empty() ? "" : "capture of " + label_ + " had ended";
     return;
   }
-  kill(-pid_, SIGTERM);
-  if (AwaitExit(pid_, grace_)) {
+  const GroupEnd end = group_.End();
+  noticed_ = true;
+  if (!end.killed) {
     message = "capture of " + label_ + " ended";
-  } else {
-    kill(-pid_, SIGKILL);
-    AwaitExit(pid_, std::chrono::seconds(1));
-    const long tenths = long((grace_.count() + 50) / 100);
-    message = "capture of " + label_ + " killed: it did not end within " + std::to_string(tenths / 10) +
-              (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " s of SIGTERM";
+    return;
   }
-  pid_ = -1;
+  const long tenths = long((group_.Grace().count() + 50) / 100);
+  message = "capture of " + label_ + " killed: it did not end within " + std::to_string(tenths / 10) +
+            (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " s of SIGTERM";
 }
 
 }  // namespace talvo::onair

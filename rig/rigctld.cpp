@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace talvo::rig {
 
@@ -31,6 +35,52 @@ bool WaitFor(int fd, short events, Steady::time_point deadline) {
 std::string Seconds(std::chrono::milliseconds ms) {
   const auto tenths = (ms.count() + 50) / 100;
   return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " s";
+}
+
+// getaddrinfo cannot be given a time limit, so a name (not an address, which
+// needs no resolver) is looked up on a thread of its own that is left behind
+// when the limit passes; it frees what it finds once it ends.
+struct Lookup {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false, abandoned = false;
+  int result = 0;
+  addrinfo* found = nullptr;
+};
+
+// 0 and the addresses, a getaddrinfo error, or EAI_AGAIN with `late` set
+// when the limit passed.
+int LookUp(const Address& address, const NameLookup& lookup, Steady::time_point deadline, addrinfo** found,
+           bool& late) {
+  late = false;
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo numeric = hints;
+  numeric.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+  if (::getaddrinfo(address.host.c_str(), address.port.c_str(), &numeric, found) == 0) return 0;
+  auto state = std::make_shared<Lookup>();
+  std::thread([state, lookup, hints, host = address.host, port = address.port] {
+    addrinfo* result = nullptr;
+    const int e = lookup(host.c_str(), port.c_str(), &hints, &result);
+    std::lock_guard lock(state->mutex);
+    if (state->abandoned) {
+      if (e == 0 && result) freeaddrinfo(result);
+    } else {
+      state->result = e;
+      state->found = e == 0 ? result : nullptr;
+    }
+    state->finished = true;
+    state->done.notify_all();
+  }).detach();
+  std::unique_lock lock(state->mutex);
+  if (!state->done.wait_until(lock, deadline, [&] { return state->finished; })) {
+    state->abandoned = true;
+    late = true;
+    return EAI_AGAIN;
+  }
+  *found = state->found;
+  return state->result;
 }
 
 }  // namespace
@@ -96,14 +146,14 @@ bool Connection::Fail(std::string message) {
 
 bool Connection::Open() {
   const std::string where = "no rigctld answers at " + address_.Text();
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (const int e = getaddrinfo(address_.host.c_str(), address_.port.c_str(), &hints, &found); e != 0)
-    return Fail(where + ": " + gai_strerror(e));
-  std::string why = "connection refused";
   const auto deadline = Steady::now() + limits_.connect;
+  addrinfo* found = nullptr;
+  bool late = false;
+  if (const int e = LookUp(address_, limits_.lookup, deadline, &found, late); e != 0)
+    return Fail(where + ": " +
+                (late ? "the name lookup of " + address_.host + " took longer than " + Seconds(limits_.connect)
+                      : std::string(gai_strerror(e))));
+  std::string why = "connection refused";
   for (addrinfo* ai = found; ai; ai = ai->ai_next) {
     const int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
     if (fd < 0) continue;

@@ -3,8 +3,11 @@
 // (n < 0) on failure, "set" commands by "RPRT n" (0 for success).
 #pragma once
 
+#include <netdb.h>
+
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,10 +27,16 @@ struct Address {
 // or unset / empty (localhost:4532); nullopt with the reason when malformed.
 std::optional<Address> ParseAddress(const char* value, std::string& error);
 
-// No outside party is waited for longer than this.
+// The host-name lookup, getaddrinfo's shape; tests put a resolver that never
+// answers in its place.
+using NameLookup = std::function<int(const char* host, const char* port, const addrinfo* hints, addrinfo** found)>;
+
+// No outside party is waited for longer than this: the connection's limit
+// holds for the name lookup and the connect together.
 struct Limits {
   std::chrono::milliseconds connect{1500};
   std::chrono::milliseconds reply{2000};
+  NameLookup lookup = ::getaddrinfo;
 };
 
 // What a nonzero RPRT code means, as Hamlib numbers its errors.

@@ -9,9 +9,11 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "onair/board.h"
 #include "tests/onair_test_support.h"
+#include "tests/process_group_support.h"
 #include "ui/keyboard.h"
 #include "ui/memory_console.h"
 #include "ui/palette.h"
@@ -259,25 +261,72 @@ TEST(Board, AnAlarmSetWhileTheBroadcastIsOnCapturesTheTimeLeft) {
   std::filesystem::remove_all(dir);
 }
 
+// With TALVO_RIG set, the radio is tuned to the marked frequency before the
+// capture starts; a failed tuning is said, and the capture runs all the same.
+TEST(Board, ACaptureTunesTheRadioFirst) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("talvo-tunes-" + std::to_string(getpid()));
+  std::optional<InFolder> inDir(dir);
+  CaptureRunner capture("exec sleep 600");
+  BoardRun run(kStart);
+  run.services.capture = &capture;
+  run.services.tuneCaptures = true;
+  std::vector<std::tuple<int64_t, std::string, bool>> tuned;  // and whether the capture ran by then
+  run.services.tune = [&](int64_t hz, const std::string& mode) {
+    tuned.emplace_back(hz, mode, capture.Running());
+    return rig::TuneResult{false, "no rigctld answers at 127.0.0.1:9 (Connection refused)"};
+  };
+  auto& c = run.console();
+  c.TypeAt(1, MemoryConsole::Extended(ui::kKeyRight));  // SAT PICT 23:50 on its second frequency
+  c.TypeAt(2, "a");
+  c.TypeAt(40, "q");
+  run.Run();
+  EXPECT_EQ(tuned, (std::vector<std::tuple<int64_t, std::string, bool>>{{7998100, "USB", false}}));
+  const std::string& screen = run.At(kStart + 31s).screen;
+  EXPECT_NE(BoardRun::Row(screen, 20).find("capture of 23:50Z Alpha SAT PICT started, the radio not tuned: no rigctld"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(BoardRun::Row(screen, 21).find("Radio: no rigctld answers at 127.0.0.1:9"), std::string::npos) << screen;
+  inDir.reset();
+  std::filesystem::remove_all(dir);
+}
+
+// A capture command that is missing says so on the board within seconds,
+// with what the shell wrote to its log.
+TEST(Board, ACaptureThatEndsAtOnceIsShown) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("talvo-gone-" + std::to_string(getpid()));
+  std::optional<InFolder> inDir(dir);
+  CaptureRunner capture("arecrod -q -t raw");
+  BoardRun run(testing::Utc(2026, 12, 21, 23, 55, 0));
+  run.services.capture = &capture;
+  run.onClock = [&](std::chrono::sys_seconds) {
+    for (int i = 0; i < 300 && capture.Running(); ++i) std::this_thread::sleep_for(10ms);
+  };
+  run.console().TypeAt(1, "a");
+  run.console().TypeAt(20, "q");
+  run.Run();
+  const std::string& screen = run.At(testing::Utc(2026, 12, 21, 23, 55, 3)).screen;
+  EXPECT_NE(BoardRun::Row(screen, 20).find("capture of 23:50Z Alpha SAT PICT failed: arecrod: not found (exit 127)"),
+            std::string::npos)
+      << screen;
+  inDir.reset();
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Capture, ACommandThatIgnoresSigtermIsKilledAfterTheGraceTime) {
-  CaptureRunner capture("trap '' TERM; echo started; exec sleep 600", 200ms);
+  CaptureRunner capture(testing::kStubbornPipeline, 200ms);
   std::string message;
   const std::string log = std::filesystem::temp_directory_path() / ("talvo-capture-" + std::to_string(getpid()) + ".log");
   ASSERT_TRUE(capture.Start({"the test", {}, log}, message)) << message;
   EXPECT_FALSE(capture.Start({"another", {}, log}, message));
   EXPECT_EQ(message, "capture of another refused: the capture of the test still runs");
-  for (int i = 0; i < 200; ++i) {
-    std::ifstream in(log);
-    std::string line;
-    if (std::getline(in, line) && line == "started") break;
-    std::this_thread::sleep_for(10ms);
-  }
-  const pid_t pid = capture.Pid();
+  const pid_t group = capture.Pid();
+  ASSERT_TRUE(testing::AwaitMembers(group, 3));
   const auto started = std::chrono::steady_clock::now();
   capture.Stop(message);
   EXPECT_EQ(message, "capture of the test killed: it did not end within 0.2 s of SIGTERM");
   EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
-  EXPECT_NE(kill(pid, 0), 0);
+  // Not only the shell: both sides of the pipe are gone.
+  EXPECT_EQ(testing::Members(group), std::vector<pid_t>{});
   EXPECT_FALSE(capture.Running());
   std::filesystem::remove(log);
 }

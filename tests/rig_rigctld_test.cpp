@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "rig/rigctld.h"
@@ -73,6 +76,36 @@ TEST(RigctldAbsent, ASilentDaemonEndsWithinTheReplyLimit) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, "rigctld at " + silent.Where().Text() + " gave no answer within 0.3 s");
   EXPECT_LT(Steady::now() - started, 2s);
+}
+
+TEST(RigctldAbsent, ASilentNameResolverEndsWithinTheConnectionLimit) {
+  // A resolver that answers after ten seconds, as one that drops the query.
+  struct Silent {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool go = false, returned = false;
+  };
+  auto silent = std::make_shared<Silent>();
+  Limits limits{.connect = 300ms, .reply = 300ms};
+  limits.lookup = [silent](const char*, const char*, const addrinfo*, addrinfo**) {
+    std::unique_lock lock(silent->mutex);
+    silent->released.wait_for(lock, 10s, [&] { return silent->go; });
+    silent->returned = true;
+    silent->released.notify_all();
+    return EAI_AGAIN;
+  };
+  const auto started = Steady::now();
+  const TuneResult r = Tune({"radio.invalid", "4532"}, 7506100, "USB", limits);
+  EXPECT_LT(Steady::now() - started, 1s);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "no rigctld answers at radio.invalid:4532: the name lookup of radio.invalid took longer than 0.3 s");
+  // An address needs no resolver at all.
+  EXPECT_EQ(Tune({"127.0.0.1", std::to_string(FreePort())}, 7506100, "USB", limits).message.find("name lookup"),
+            std::string::npos);
+  std::unique_lock lock(silent->mutex);
+  silent->go = true;
+  silent->released.notify_all();
+  silent->released.wait_for(lock, 5s, [&] { return silent->returned; });
 }
 
 TEST(RigctldAbsent, AnErrorCodeOrAStrangeAnswerIsNamed) {

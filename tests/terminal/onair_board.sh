@@ -2,7 +2,8 @@
 # 120x40, its clock (started by --at) across a minute boundary, selection,
 # Enter tuning a real rigctld (Hamlib's dummy rig) read back with rigctl, no
 # daemon, resize, Ctrl-Z and fg, SIGTERM and q; the terminal given back as
-# it was each time.
+# it was each time.  A capture whose pipeline ignores SIGTERM is ended whole
+# when talvo is ended by SIGTERM and by SIGKILL.
 . "$2/tests/terminal/session.inc"
 
 build=$(cd "$build" && pwd)
@@ -78,12 +79,19 @@ given_back() {
 dial_hz() { screen_of "$1" | sed -n 's/.*kHz: dial \([0-9.]*\) kHz.*/\1/p' | awk '{ printf "%d\n", $1 * 1000 + 0.5 }'; }
 detail() { row "$1" 18; }
 
+# The capture: both sides of a pipe ignore SIGTERM; its process group noted.
+cat >"$work/capture.sh" <<'SCRIPT'
+ps -o pgid= -p $$ | tr -d ' ' >pgid.tmp && mv pgid.tmp pgid
+(trap '' TERM; exec sleep 600) | (trap '' TERM; exec sleep 601)
+SCRIPT
 start_board tune 80 25 2026-12-21T10:29:57Z TALVO_RIG=127.0.0.1:$port
 start_board nodaemon 80 25 2026-12-21T06:00Z TALVO_RIG=127.0.0.1:$no_port
 start_board big 120 40 2026-12-21T12:00Z
 start_board term 80 25 2026-12-21T12:00Z
 start_board resize 80 25 2026-12-21T18:00Z
 JOB_CONTROL=1 start_board stop 80 25 2026-12-21T00:00Z
+start_board capterm 80 25 2026-12-21T10:31Z "TALVO_CAPTURE='sh $work/capture.sh'"
+start_board capkill 80 25 2026-12-21T10:31Z "TALVO_CAPTURE='sh $work/capture.sh'"
 
 # The clock: started at 10:29:57, the board turns to 10:30 by itself.
 check "board: drawn at 10:29" wait_for 100 pane_shows tune "UTC 2026-12-21T10:29Z"
@@ -128,6 +136,22 @@ given_back big 0 "q at 120x40"
 check "SIGTERM: board" wait_for 100 pane_shows term "UTC 2026-12-21T12:00Z"
 kill -TERM "$(board_pid term)"
 given_back term 143 "SIGTERM"
+
+# A capture running (the first row is on the air), then talvo ended: its
+# whole group goes, though both sides of its pipe ignore SIGTERM.
+group_left() { [ -n "$(ps -eo pgid= | awk -v g="$1" '$1 == g')" ]; }
+group_gone() { ! group_left "$1"; }
+for how in TERM KILL; do
+  session=cap$(echo $how | tr 'A-Z' 'a-z')
+  check "capture, SIG$how: board" wait_for 100 pane_shows $session "UTC 2026-12-21T10:31Z"
+  type_keys $session a
+  check "capture, SIG$how: started" wait_for 50 test -s "$work/$session/run/pgid"
+  group=$(cat "$work/$session/run/pgid")
+  check "capture, SIG$how: its pipeline runs" wait_for 50 eval '[ "$(ps -eo pgid= | awk -v g="$group" '"'"'$1 == g'"'"' | wc -l)" -ge 3 ]'
+  kill -$how "$(board_pid $session)"
+  check "capture, SIG$how: the whole group ended" wait_for 60 group_gone "$group"
+done
+given_back capterm 143 "SIGTERM with a capture"
 
 # Resize: the notice below 80x25, the board as it was afterwards.
 check "resize: board" wait_for 100 pane_shows resize "UTC 2026-12-21T18:00Z"
