@@ -23,6 +23,7 @@ SECTIONS
     *libtalvo_display.a:help.cpp.o(.text)
     *libtalvo_data.a:frequency_facts.cpp.o(.text)
     *libtalvo_data.a:disk_load.cpp.o(.text)
+    *libtalvo_data.a:station_names.cpp.o(.text)
     *libtalvo_ui.a:memory_console.cpp.o(.text)
   }
 }

@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (int f : b.frequencies) Require(f >= 0 && std::size_t(f) < station.frequencies.size());
     if (i > 0) Require(list[i - 1].start <= b.start);
   }
-  for (const Broadcast& b : schedule.Around(at, within, Filter{.stationPrefix = "fuzz n"}))
+  std::string error;
+  for (const Broadcast& b : schedule.Around(at, within, Filter{.station = schedule.StationNamed("fuzz n", error)}))
     Require(b.station == 1);
 
   // talvo-dat check's warnings over the same lines taken as a data file's.

@@ -57,6 +57,23 @@ const char* SidebandText(Sideband s) { return s == Sideband::kUsb ? "USB" : "LSB
 
 long MinutesTo(const Broadcast& b, Instant at) { return long((b.start - at).count()); }
 
+// The station --station names and the country --country gives, checked
+// against the data so that a name or code that matches nothing is said, not
+// taken for a quiet band.
+bool ChooseStations(const Schedule& s, NowOptions& o, std::string& error) {
+  if (!o.station.empty()) {
+    o.filter.station = s.StationNamed(o.station, error);
+    if (o.filter.station < 0) return false;
+  }
+  if (!o.filter.itu.empty() && std::none_of(s.Stations().begin(), s.Stations().end(), [&](const schedule::Station& st) {
+        return schedule::SameCountry(st.itu, o.filter.itu);
+      })) {
+    error = "no station has the ITU country code '" + o.filter.itu + "'";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::pair<Hertz, Hertz>>> ParseBands(std::string_view text) {
@@ -130,7 +147,7 @@ std::optional<NowOptions> ParseNowOptions(const std::vector<std::string>& args, 
       if (!o.at) return bad("HHMM or YYYY-MM-DDTHH:MMZ expected");
     } else if (name == "--station") {
       if (value.empty()) return bad("a station name or its beginning expected");
-      o.filter.stationPrefix = cp437::FromUtf8(value);
+      o.station = cp437::FromUtf8(value);
     } else if (name == "--country") {
       if (value.empty() || value.size() > 3) return bad("an ITU country code expected");
       o.filter.itu = value;
@@ -245,7 +262,8 @@ int RunNowCommand(const std::vector<std::string>& args, const CommandContext& co
           "\nThe broadcasts on the air now and those that start within the next MINUTES\n"
           "(default 60), from the schedules and TX-times of the station data, in UTC.\n"
           "  --at        another instant: HHMM today, or YYYY-MM-DDTHH:MMZ\n"
-          "  --station   stations whose name begins so (any case)\n"
+          "  --station   the station so named: its whole name, or a beginning no other\n"
+          "              station's name has (any case)\n"
           "  --country   stations of that ITU country code\n"
           "  --band      frequencies in these MHz ranges, e.g. 4-9 or 3-5,12-14\n"
           "  --product   only this chart kind, e.g. \"SFC ANAL\" or sat-pict\n"
@@ -258,7 +276,7 @@ int RunNowCommand(const std::vector<std::string>& args, const CommandContext& co
   const auto now = context.clock();
   const auto today = std::chrono::floor<std::chrono::days>(now);
   std::string error;
-  const auto options = ParseNowOptions(args, today, error);
+  auto options = ParseNowOptions(args, today, error);
   if (!options) {
     std::fprintf(context.err, "talvo: now: %s\n%s", error.c_str(), kNowUsage);
     return 2;
@@ -266,6 +284,10 @@ int RunNowCommand(const std::vector<std::string>& args, const CommandContext& co
   const auto loaded = LoadSchedule(context.data, error);
   if (!loaded) {
     std::fprintf(context.err, "talvo: %s\n", error.c_str());
+    return 1;
+  }
+  if (!ChooseStations(*loaded, *options, error)) {
+    std::fprintf(context.err, "talvo: now: %s\n", error.c_str());
     return 1;
   }
   if (options->watch) return context.runBoard(*loaded, *options);

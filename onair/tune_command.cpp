@@ -1,6 +1,5 @@
 #include "onair/tune_command.h"
 
-#include <cctype>
 #include <cstdlib>
 
 #include "ui/cp437.h"
@@ -9,12 +8,12 @@ namespace talvo::onair {
 
 namespace {
 
-bool BeginsFolded(std::string_view text, std::string_view prefix) {
-  if (prefix.size() > text.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
+// The frequencies a user can tune, for a message that offers them.
+std::string OnTheAirList(const schedule::Station& station) {
+  std::string list;
+  for (const schedule::Frequency& f : station.frequencies)
+    if (!f.ended) list += (list.empty() ? "" : ", ") + schedule::KhzText(f.published);
+  return list.empty() ? " none on the air" : " " + list;
 }
 
 }  // namespace
@@ -26,45 +25,32 @@ const char* ModeOf(const schedule::Frequency& f) { return f.sideband == Sideband
 std::optional<TuneChoice> ChooseTuning(const schedule::Schedule& s, std::string_view name,
                                        std::optional<schedule::Hertz> khz, schedule::Instant at,
                                        std::string& error) {
-  std::vector<int> matches;
-  for (std::size_t k = 0; k < s.Stations().size(); ++k) {
-    const std::string& station = s.Stations()[k].name;
-    if (!BeginsFolded(station, name)) continue;
-    if (station.size() == name.size()) {
-      matches = {int(k)};
-      break;
-    }
-    matches.push_back(int(k));
-  }
-  if (matches.empty()) {
-    error = "no station's name begins with '" + cp437::ToUtf8(name) + "'";
-    return std::nullopt;
-  }
-  if (matches.size() > 1) {
-    error = "'" + cp437::ToUtf8(name) + "' begins the names of several stations:";
-    for (int k : matches) error += (k == matches.front() ? " " : ", ") + cp437::ToUtf8(s.Stations()[std::size_t(k)].name);
-    return std::nullopt;
-  }
-  const int k = matches.front();
+  const int k = s.StationNamed(name, error);
+  if (k < 0) return std::nullopt;
   const schedule::Station& station = s.Stations()[std::size_t(k)];
   if (khz) {
+    const schedule::Frequency* ended = nullptr;
     for (std::size_t f = 0; f < station.frequencies.size(); ++f) {
       const schedule::Frequency& q = station.frequencies[f];
-      if (q.published == *khz || q.dial == *khz) return TuneChoice{k, int(f)};
+      if (q.published != *khz && q.dial != *khz) continue;
+      if (!q.ended) return TuneChoice{k, int(f)};
+      ended = &q;
     }
-    error = cp437::ToUtf8(station.name) + " has no frequency " + schedule::KhzText(*khz) + " kHz; it has";
-    for (std::size_t f = 0; f < station.frequencies.size(); ++f)
-      error += (f ? ", " : " ") + schedule::KhzText(station.frequencies[f].published);
+    if (ended) {
+      error = cp437::ToUtf8(station.name) + " " + schedule::KhzText(ended->published) + " kHz ended" +
+              (ended->endedOn.empty() ? "" : " " + ended->endedOn) + "; it has" + OnTheAirList(station);
+      return std::nullopt;
+    }
+    error = cp437::ToUtf8(station.name) + " has no frequency " + schedule::KhzText(*khz) + " kHz; it has" +
+            OnTheAirList(station);
     return std::nullopt;
   }
   schedule::Filter only;
-  only.stationPrefix = station.name;
-  for (const schedule::Broadcast& b : s.Around(at, std::chrono::hours(24), only))
-    if (b.station == k) return TuneChoice{k, b.frequencies.front()};
+  only.station = k;
+  const std::vector<schedule::Broadcast> coming = s.Around(at, std::chrono::hours(24), only);
+  if (!coming.empty()) return TuneChoice{k, coming.front().frequencies.front()};
   for (std::size_t f = 0; f < station.frequencies.size(); ++f)
-    if (!station.frequencies[f].ended &&
-        schedule::ParseTxTime(station.frequencies[f].txTime).kind != schedule::TxWindow::Kind::Off)
-      return TuneChoice{k, int(f)};
+    if (!station.frequencies[f].ended) return TuneChoice{k, int(f)};
   error = cp437::ToUtf8(station.name) + " has no frequency on the air";
   return std::nullopt;
 }

@@ -17,11 +17,11 @@ struct TuneChoice {
   int frequency = 0;
 };
 
-// The station whose name begins with `name` (any case; a name matched whole
-// wins over longer ones) and its frequency: the one published (or dialled)
-// as `khz`, else the first of the broadcast on the air at `at` or the next
-// one within a day, else its first frequency not ended.  nullopt with the
-// reason when there is none or the name fits several stations.
+// The station `name` names (Schedule::StationNamed) and its frequency: the
+// one published (or dialled) as `khz`, else the first of the broadcast on the
+// air at `at` or the next one within a day, else its first frequency not
+// ended.  nullopt with the reason when there is none, the name fits several
+// stations or the frequency asked for has ended (its end date said).
 std::optional<TuneChoice> ChooseTuning(const schedule::Schedule& s, std::string_view name,
                                        std::optional<schedule::Hertz> khz, schedule::Instant at,
                                        std::string& error);

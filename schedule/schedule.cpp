@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "data/station_names.h"
+
 namespace talvo::schedule {
 
 namespace {
@@ -133,8 +135,24 @@ Schedule::Schedule(std::vector<Station> stations) : stations_(std::move(stations
         parsed.starts.emplace_back(m, Product(p));
     std::sort(parsed.starts.begin(), parsed.starts.end());
     parsed.starts.erase(std::unique(parsed.starts.begin(), parsed.starts.end()), parsed.starts.end());
-    for (const Frequency& f : stations_[s].frequencies) parsed.windows.push_back(ParseTxTime(f.txTime));
+    for (Frequency& f : stations_[s].frequencies) {
+      parsed.windows.push_back(ParseTxTime(f.txTime));
+      // A TX-time of "ended 2007" or "off 2007" ends the frequency as the facts would.
+      if (parsed.windows.back().kind == TxWindow::Kind::Off && !f.ended) {
+        f.ended = true;
+        f.endedOn = f.txTime.substr(f.txTime.rfind(' ') + 1);
+      }
+    }
   }
+}
+
+bool SameCountry(std::string_view a, std::string_view b) { return SameFolded(Trim(a), Trim(b)); }
+
+int Schedule::StationNamed(std::string_view name, std::string& error) const {
+  std::vector<std::string> names;
+  names.reserve(stations_.size());
+  for (const Station& s : stations_) names.push_back(s.name);
+  return FindStationNamed(names, name, error);
 }
 
 std::vector<int> Schedule::FrequenciesAt(int station, int minuteOfDay) const {
@@ -154,8 +172,8 @@ std::vector<Broadcast> Schedule::Around(Instant at, minutes within, const Filter
     const Station& station = stations_[s];
     const Parsed& parsed = parsed_[s];
     if (parsed.starts.empty()) continue;
-    if (!filter.stationPrefix.empty() && !StartsWithFolded(station.name, filter.stationPrefix)) continue;
-    if (!filter.itu.empty() && !SameFolded(Trim(station.itu), Trim(filter.itu))) continue;
+    if (filter.station >= 0 && filter.station != int(s)) continue;
+    if (!filter.itu.empty() && !SameCountry(station.itu, filter.itu)) continue;
     // Each start time recurs daily: go through the days the span touches.
     for (Instant day = DayStart(from); day < until; day += std::chrono::days(1)) {
       for (std::size_t i = 0; i < parsed.starts.size(); ++i) {

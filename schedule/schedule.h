@@ -71,8 +71,9 @@ struct Frequency {
   Hertz published = 0;
   Hertz dial = 0;
   Sideband sideband = Sideband::kUsb;
-  bool ended = false;  // the facts say so, whatever the TX-time
+  bool ended = false;  // the facts or the TX-time ("ended 2007", "off 2007") say so
   std::string txTime;
+  std::string endedOn;  // when it ended, as the source dates it ("2007-03-01", "2007"); empty when not known
 };
 
 struct Station {
@@ -93,19 +94,26 @@ struct Broadcast {
 
 // Which broadcasts to keep; empty parts keep everything.
 struct Filter {
-  std::string stationPrefix;  // case-insensitive
-  std::string itu;            // case-insensitive, blanks aside
+  int station = -1;  // an index into Schedule::Stations(); -1 keeps them all
+  std::string itu;            // SameCountry
   // kHz bands, from and to inclusive: frequencies outside all are dropped,
   // and a broadcast without a frequency left with them.
   std::vector<std::pair<Hertz, Hertz>> bands;
   std::vector<Product> products;
 };
 
+// Whether two ITU country codes are the same: case and blanks around aside.
+bool SameCountry(std::string_view a, std::string_view b);
+
 class Schedule {
  public:
   explicit Schedule(std::vector<Station> stations);
 
   const std::vector<Station>& Stations() const { return stations_; }
+
+  // The index of the station a user names (data/station_names.h: the whole
+  // name, else a unique beginning, any case), or -1 with the reason.
+  int StationNamed(std::string_view name, std::string& error) const;
 
   // In order of start (then station name and product): every broadcast in
   // progress at `at`, then every one that starts in [at, at + within).  A

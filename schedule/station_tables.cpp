@@ -46,8 +46,9 @@ std::vector<Station> StationsFromTables(const StationData& p, const std::vector<
     f.published = published;
     f.dial = DialHertz(fact);
     f.sideband = fact.sideband;
-    f.ended = fact.status == FrequencyStatus::kEnded;
     f.txTime = Trimmed(Field(line, C::kTxTimeStart, C::kTxTimeLength));
+    f.ended = fact.status == FrequencyStatus::kEnded;
+    if (f.ended && fact.statusDate != kUnknownDate) f.endedOn = fact.statusDate;
     stations[std::size_t(owner)].frequencies.push_back(std::move(f));
   }
   return stations;

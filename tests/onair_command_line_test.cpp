@@ -78,6 +78,15 @@ TEST(NowCommand, UsageErrorsAndAMissingDataFile) {
       {"tune", 2, "talvo: tune: a station name expected\nUsage: talvo tune STATION [kHz]\n"},
       {"tune Cape 12.3456", 2, "talvo: tune: bad kHz '12.3456'"},
       {"tune Nowhere", 1, "talvo: tune: no station's name begins with 'Nowhere'\n"},
+      {"tune tokyo 7305", 1, "talvo: tune: Tokyo 7305.0 kHz ended 2007-03-01; it has 3622.5, 7795.0, 13988.5\n"},
+      {"tune tokyo 7000", 1, "talvo: tune: Tokyo has no frequency 7000.0 kHz; it has 3622.5, 7795.0, 13988.5\n"},
+      {"tune Northwood", 1,
+       "talvo: tune: 'Northwood' begins the names of several stations: Northwood (Gulf), Northwood (UK)\n"},
+      // The same name rule for now --station; a name or code matching nothing is said.
+      {"now --station zzz", 1, "talvo: now: no station's name begins with 'zzz'\n"},
+      {"now --station north", 1,
+       "talvo: now: 'north' begins the names of several stations: Northwood (Gulf), Northwood (UK)\n"},
+      {"now --country ZZZ", 1, "talvo: now: no station has the ITU country code 'ZZZ'\n"},
   };
   for (const Case& c : cases) {
     const TalvoRun run = Talvo(c.arguments);

@@ -53,7 +53,7 @@ TEST(NowOptions, ValuesAndTheirErrors) {
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->within, 15min);
   EXPECT_EQ(o->at, testing::Utc(2026, 12, 21, 23, 30));
-  EXPECT_EQ(o->filter.stationPrefix, "cape");
+  EXPECT_EQ(o->station, "cape");
   EXPECT_EQ(o->filter.itu, "AFS");
   EXPECT_EQ(o->filter.bands, (std::vector<std::pair<schedule::Hertz, schedule::Hertz>>{{4000000, 9000000}, {13000000, 13999999}}));
   EXPECT_EQ(o->filter.products, (std::vector<schedule::Product>{schedule::Product::SfcAnal, schedule::Product::SatPict}));
@@ -106,8 +106,19 @@ TEST(Tune, StationAndFrequencyChosen) {
     ASSERT_TRUE(choice) << c.name << ": " << error;
     EXPECT_EQ(std::pair(choice->station, choice->frequency), std::pair(c.station, c.frequency)) << c.name;
   }
-  EXPECT_FALSE(ChooseTuning(s, "Alpha", 1234500, at, error));
-  EXPECT_EQ(error, "Alpha has no frequency 1234.5 kHz; it has 4000.0, 8000.0, 9000.0, 10000.0, 11000.0");
+  // Ended frequencies are refused with their end, and never offered.
+  struct Refused {
+    std::optional<schedule::Hertz> khz;
+    const char* error;
+  } refused[] = {
+      {1234500, "Alpha has no frequency 1234.5 kHz; it has 4000.0, 8000.0, 10000.0"},
+      {9000000, "Alpha 9000.0 kHz ended 2007; it has 4000.0, 8000.0, 10000.0"},  // its TX-time says so
+      {11000000, "Alpha 11000.0 kHz ended; it has 4000.0, 8000.0, 10000.0"},     // the facts say so, undated
+  };
+  for (const Refused& r : refused) {
+    EXPECT_FALSE(ChooseTuning(s, "Alpha", r.khz, at, error)) << *r.khz;
+    EXPECT_EQ(error, r.error);
+  }
   EXPECT_FALSE(ChooseTuning(s, "Zulu", std::nullopt, at, error));
   EXPECT_EQ(error, "no station's name begins with 'Zulu'");
   EXPECT_EQ(DialHz(s.Stations()[0].frequencies[3]), 10001900);

@@ -162,9 +162,9 @@ TEST(Around, FiltersKeepWhatTheyName) {
   EXPECT_EQ(Described(s, s.Around(at, 20min, product)),
             (std::vector<std::string>{"next 00:10Z-00:30Z Alpha SFC PROG 4000.0 8000.0 10000.0"}));
   Filter station;
-  station.stationPrefix = "alp";
+  station.station = 0;
   EXPECT_EQ(s.Around(at, 20min, station).size(), 3u);
-  station.stationPrefix = "Bet";
+  station.station = 2;
   EXPECT_TRUE(s.Around(at, 20min, station).empty());
   Filter country;
   country.itu = "d";
@@ -194,7 +194,9 @@ class ShippedData : public ::testing::Test {
   static void TearDownTestSuite() { delete schedule_; }
   static std::vector<std::string> Of(const char* station, Instant at, std::chrono::minutes within) {
     Filter f;
-    f.stationPrefix = station;
+    std::string error;
+    f.station = schedule_->StationNamed(station, error);
+    EXPECT_GE(f.station, 0) << error;
     return Described(*schedule_, schedule_->Around(at, within, f));
   }
   static Schedule* schedule_;
