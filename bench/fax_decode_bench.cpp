@@ -19,7 +19,7 @@
 #include "fax/decoder.h"
 #include "fax/encoder.h"
 #include "fax/fax_signal.h"
-#include "sample_chart.h"
+#include "tools/chartx/sample_chart.h"
 
 using namespace talvo::fax;
 using talvo::bench::PrintFigure;
@@ -27,27 +27,27 @@ using talvo::bench::PrintHeading;
 
 namespace {
 
-GreyPicture SampleChart() {
+image::GreyImage SampleChart() {
   chartx::SampleChart chart;
   std::string error;
   if (!chartx::BuildSampleChart(chart, error)) return {};
   const chartx::Bitmap bitmap = chartx::DrawSampleChart(chart, 1600, 1120);
-  GreyPicture p{1600, 1120, {}};
+  image::GreyImage p(1600, 1120);
   for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x) p.pixels.push_back(bitmap.Black(x, y) ? 0 : 255);
+    for (int x = 0; x < p.width; ++x) p.At(x, y) = bitmap.Black(x, y) ? 0 : 255;
   return p;
 }
 
 class Rows : public DecoderListener {
  public:
   bool keep = true;
-  GreyPicture picture;
+  image::GreyImage picture;
   int images = 0;
   double ppm = 0;
   void ImageStarted(const ImageInfo& info) override {
     ++images;
     ppm = info.ppm;
-    picture = {info.width, 0, {}};
+    picture = image::GreyImage(info.width, 0);
   }
   void RowDecoded(std::span<const std::uint8_t> row) override {
     if (keep) picture.pixels.insert(picture.pixels.end(), row.begin(), row.end());
@@ -57,7 +57,7 @@ class Rows : public DecoderListener {
 };
 
 // Pearson correlation with the chart scaled to the line by area.
-double Correlation(const GreyPicture& got, const GreyPicture& reference) {
+double Correlation(const image::GreyImage& got, const image::GreyImage& reference) {
   double n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
   for (int y = 0; y < std::min(got.height, reference.height); ++y)
     for (int x = 0; x < got.width; ++x) {
@@ -71,7 +71,7 @@ double Correlation(const GreyPicture& got, const GreyPicture& reference) {
 
 // How many pixels rows [from, to) of `got` lie right of the chart sent, to
 // a tenth of a pixel: the slant is the difference between top and bottom.
-double ColumnShift(const GreyPicture& got, const GreyPicture& reference, int from, int to) {
+double ColumnShift(const image::GreyImage& got, const image::GreyImage& reference, int from, int to) {
   const int w = got.width;
   auto score = [&](int s) {
     double sum = 0;
@@ -100,17 +100,14 @@ long PeakRssKb() {
 // encode the same 20-minute picture; the short one stops feeding the decoder
 // after `minutes`, so that the difference is the decoder's alone.
 struct Enough {};
-long StreamingPeakKb(const GreyPicture& chart, double minutes) {
+long StreamingPeakKb(const image::GreyImage& chart, double minutes) {
   const int rows = 2400;
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
-    GreyPicture part{chart.width, rows, {}};
-    for (int y = 0; y < rows; ++y) {
-      const auto* row = &chart.pixels[std::size_t(y % chart.height) * std::size_t(chart.width)];
-      part.pixels.insert(part.pixels.end(), row, row + chart.width);
-    }
+    image::GreyImage part(chart.width, 0);
+    for (int y = 0; y < rows; ++y) part.AppendRow({chart.Row(y % chart.height), chart.RowSamples()});
     Rows listener;
     listener.keep = false;
     Decoder decoder({}, listener);
@@ -142,7 +139,7 @@ long StreamingPeakKb(const GreyPicture& chart, double minutes) {
 }  // namespace
 
 int main() {
-  const GreyPicture chart = SampleChart();
+  const image::GreyImage chart = SampleChart();
   if (chart.height == 0) {
     std::fprintf(stderr, "fax-bench: the sample chart could not be drawn\n");
     return 1;
@@ -157,7 +154,7 @@ int main() {
                         {"clean, -200 ppm", std::nullopt, -200}, {"10 dB SNR in 3 kHz", 10, 0},
                         {"10 dB, +150 ppm", 10, 150},          {"6 dB, +200 ppm", 6, 200},
                         {"6 dB, -200 ppm", 6, -200},           {"3 dB", 3, 0}};
-  const GreyPicture reference = ScaleToLine(chart, 576);
+  const image::GreyImage reference = ScaleToLine(chart, 576);
   bool fine = true;
   for (const Case& c : cases) {
     EncoderOptions options;

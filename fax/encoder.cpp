@@ -33,11 +33,8 @@ void CheckEncoderOptions(const EncoderOptions& o) {
     if (!(s >= 0 && s <= 600)) throw std::invalid_argument("signal part out of range: 0 to 600 seconds");
 }
 
-GreyPicture ScaleToLine(const GreyPicture& picture, int ioc) {
-  GreyPicture out;
-  out.width = PixelsPerLine(ioc);
-  out.height = picture.height;
-  out.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
+image::GreyImage ScaleToLine(const image::GreyImage& picture, int ioc) {
+  image::GreyImage out(PixelsPerLine(ioc), picture.height, 0);
   if (picture.width <= 0) return out;
   const double scale = double(picture.width) / out.width;
   for (int y = 0; y < picture.height; ++y) {
@@ -57,9 +54,11 @@ double PictureStartSample(const EncoderOptions& o) {
   return seconds * o.sample_rate * (1 + o.ppm * 1e-6);
 }
 
-void Encode(const GreyPicture& source, const EncoderOptions& o, const std::function<void(std::span<const float>)>& sink) {
+void Encode(const image::GreyImage& source, const EncoderOptions& o,
+            const std::function<void(std::span<const float>)>& sink) {
   CheckEncoderOptions(o);
-  const GreyPicture picture = source.width == PixelsPerLine(o.ioc) ? source : ScaleToLine(source, o.ioc);
+  if (source.channels != image::kGrey) throw std::invalid_argument("a colour picture cannot be sent as a grey fax");
+  const image::GreyImage picture = source.width == PixelsPerLine(o.ioc) ? source : ScaleToLine(source, o.ioc);
   const double line = 60.0 / o.lpm;
   const double phasing_end = o.start_seconds + PhasingLines(o) * line;
   const double picture_end = phasing_end + picture.height * line;
@@ -140,7 +139,7 @@ void Encode(const GreyPicture& source, const EncoderOptions& o, const std::funct
   }
 }
 
-std::vector<float> EncodeToSamples(const GreyPicture& picture, const EncoderOptions& options) {
+std::vector<float> EncodeToSamples(const image::GreyImage& picture, const EncoderOptions& options) {
   std::vector<float> out;
   Encode(picture, options, [&](std::span<const float> block) { out.insert(out.end(), block.begin(), block.end()); });
   return out;

@@ -9,13 +9,9 @@
 #include <span>
 #include <vector>
 
-namespace talvo::fax {
+#include "image/grey_image.h"
 
-// 8-bit grey, 0 black, row after row.
-struct GreyPicture {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> pixels;
-};
+namespace talvo::fax {
 
 enum class PhasingPulse { White, Black };  // white pulse on black lines, or the reverse
 
@@ -34,17 +30,18 @@ struct EncoderOptions {
 // Throws std::invalid_argument for options out of range.
 void CheckEncoderOptions(const EncoderOptions& options);
 
-// Rows scaled to IOC x pi pixels, each pixel the mean of the picture's pixels
-// under it.
-GreyPicture ScaleToLine(const GreyPicture& picture, int ioc);
+// A grey picture's rows scaled to IOC x pi pixels, each pixel the mean of
+// the picture's pixels under it.
+image::GreyImage ScaleToLine(const image::GreyImage& picture, int ioc);
 
 // Calls `sink` with successive blocks of samples (full scale +-1) until the
-// whole signal is out.
-void Encode(const GreyPicture& picture, const EncoderOptions& options,
+// whole signal of a grey picture is out; throws std::invalid_argument for a
+// colour one.
+void Encode(const image::GreyImage& picture, const EncoderOptions& options,
             const std::function<void(std::span<const float>)>& sink);
 
 // The same, gathered.
-std::vector<float> EncodeToSamples(const GreyPicture& picture, const EncoderOptions& options);
+std::vector<float> EncodeToSamples(const image::GreyImage& picture, const EncoderOptions& options);
 
 // Where the picture's first row begins in the output, in samples.
 double PictureStartSample(const EncoderOptions& options);

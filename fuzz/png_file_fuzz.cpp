@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "chart_view.h"
 #include "image/png.h"
+#include "tools/chartx/chart_view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

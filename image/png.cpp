@@ -44,7 +44,8 @@ void NoFlush(png_structp) {}
 
 // Only plain data lives in this frame across setjmp, so a long jump out of
 // libpng passes no destructor.
-bool WriteRows(int width, int height, int bitDepth, png_bytep* rows, std::string* bytes, Failure* failure) {
+bool WriteRows(int width, int height, int bitDepth, int colourType, png_bytep* rows, std::string* bytes,
+               Failure* failure) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, OnError, OnWarning);
   if (!png) {
     std::snprintf(failure->text, sizeof failure->text, "out of memory");
@@ -57,7 +58,7 @@ bool WriteRows(int width, int height, int bitDepth, png_bytep* rows, std::string
     return false;
   }
   png_set_write_fn(png, bytes, AppendBytes, NoFlush);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth, colourType, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_write_image(png, rows);
@@ -69,9 +70,17 @@ bool WriteRows(int width, int height, int bitDepth, png_bytep* rows, std::string
 }  // namespace
 
 bool EncodePng(const GreyImage& picture, std::string& bytes, std::string& error, PngDepth depth) {
+  if (picture.channels != kGrey && picture.channels != kRgb) {
+    error = "a picture of " + std::to_string(picture.channels) + " channels cannot be written as PNG";
+    return false;
+  }
   if (picture.width <= 0 || picture.height <= 0 ||
-      picture.pixels.size() != std::size_t(picture.width) * std::size_t(picture.height)) {
+      picture.pixels.size() != picture.RowSamples() * std::size_t(picture.height)) {
     error = "an empty picture cannot be written as PNG";
+    return false;
+  }
+  if (depth == PngDepth::Bilevel && picture.channels != kGrey) {
+    error = "a colour picture cannot be written as a bilevel PNG";
     return false;
   }
   if (picture.width > PNG_USER_WIDTH_MAX || picture.height > PNG_USER_HEIGHT_MAX) {
@@ -98,7 +107,9 @@ bool EncodePng(const GreyImage& picture, std::string& bytes, std::string& error,
   }
   std::string out;
   Failure failure;
-  if (!WriteRows(picture.width, picture.height, depth == PngDepth::Bilevel ? 1 : 8, rows.data(), &out, &failure)) {
+  const int colourType = picture.channels == kRgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY;
+  if (!WriteRows(picture.width, picture.height, depth == PngDepth::Bilevel ? 1 : 8, colourType, rows.data(), &out,
+                 &failure)) {
     error = std::string("cannot encode the PNG: ") + failure.text;
     return false;
   }
@@ -122,7 +133,8 @@ bool WritePng(const std::string& path, const GreyImage& picture, std::string& er
   return true;
 }
 
-bool DecodePng(std::string_view bytes, std::string_view name, GreyImage& picture, std::string& error) {
+bool DecodePng(std::string_view bytes, std::string_view name, GreyImage& picture, std::string& error,
+               PngChannels channels) {
   const std::string file(name);
   if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0) {
     error = file + ": not a PNG file";
@@ -141,8 +153,9 @@ bool DecodePng(std::string_view bytes, std::string_view name, GreyImage& picture
     png_image_free(&png);
     return false;
   }
-  png.format = PNG_FORMAT_GRAY;
-  GreyImage read(int(png.width), int(png.height));
+  const bool colour = channels == PngChannels::AsStored && (png.format & PNG_FORMAT_FLAG_COLOR) != 0;
+  png.format = colour ? PNG_FORMAT_RGB : PNG_FORMAT_GRAY;
+  GreyImage read(int(png.width), int(png.height), 255, colour ? kRgb : kGrey);
   const png_color white{255, 255, 255};
   if (!png_image_finish_read(&png, &white, read.pixels.data(), 0, nullptr)) {
     error = file + ": damaged PNG: " + png.message;
@@ -153,7 +166,7 @@ bool DecodePng(std::string_view bytes, std::string_view name, GreyImage& picture
   return true;
 }
 
-bool ReadPng(const std::string& path, GreyImage& picture, std::string& error) {
+bool ReadPng(const std::string& path, GreyImage& picture, std::string& error, PngChannels channels) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
     error = path + ": cannot open: " + std::strerror(errno);
@@ -192,7 +205,7 @@ bool ReadPng(const std::string& path, GreyImage& picture, std::string& error) {
     error = path + ": cannot read: " + std::strerror(readErrno);
     return false;
   }
-  return DecodePng(bytes, path, picture, error);
+  return DecodePng(bytes, path, picture, error, channels);
 }
 
 }  // namespace image

@@ -6,10 +6,10 @@
 #include <numbers>
 #include <string>
 
-#include "coastline.h"
-#include "isobars.h"
-#include "projection.h"
-#include "sample_chart.h"
+#include "tools/chartx/coastline.h"
+#include "tools/chartx/isobars.h"
+#include "tools/chartx/projection.h"
+#include "tools/chartx/sample_chart.h"
 
 namespace chartx {
 namespace {

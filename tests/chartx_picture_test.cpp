@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "chafa_picture.h"
 #include "image/png.h"
-#include "sample_chart.h"
-#include "terminal_picture.h"
 #include "tests/file_text.h"
+#include "tools/chartx/chafa_picture.h"
+#include "tools/chartx/sample_chart.h"
+#include "tools/chartx/terminal_picture.h"
 
 namespace chartx {
 namespace {

@@ -8,10 +8,10 @@
 #include <map>
 #include <string>
 
-#include "chart_view.h"
-#include "grey_picture.h"
-#include "picture_choice.h"
-#include "viewer.h"
+#include "tools/chartx/chart_view.h"
+#include "tools/chartx/grey_picture.h"
+#include "tools/chartx/picture_choice.h"
+#include "tools/chartx/viewer.h"
 
 namespace chartx {
 namespace {

@@ -34,7 +34,7 @@ class ModeFromSignal : public ::testing::TestWithParam<ModeCase> {};
 TEST_P(ModeFromSignal, IocAndLineRateComeFromTheStartAndPhasingSignals) {
   const ModeCase c = GetParam();
   const int rows = c.lpm * 40 / 60;  // 40 s of picture
-  const GreyPicture sent = testing::SampleChartRows(500, rows);
+  const image::GreyImage sent = testing::SampleChartRows(500, rows);
   EncoderOptions encode;
   encode.ioc = c.ioc;
   encode.lpm = c.lpm;
@@ -47,7 +47,7 @@ TEST_P(ModeFromSignal, IocAndLineRateComeFromTheStartAndPhasingSignals) {
   EXPECT_TRUE(got.info.ioc_from_signal && got.info.lpm_from_signal);
   EXPECT_EQ(got.picture.width, PixelsPerLine(c.ioc));
   EXPECT_EQ(got.end, ImageEnd::StopSignal);
-  const GreyPicture reference = testing::ScaledReference(sent, got.picture.width);
+  const image::GreyImage reference = testing::ScaledReference(sent, got.picture.width);
   const int shift = testing::BestRowShift(got.picture, reference);
   EXPECT_LE(std::abs(shift), 1);
   EXPECT_GE(testing::Correlation(got.picture, reference, shift), 0.9);
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Fax, ModeFromSignal,
                          });
 
 TEST(FaxDecoder, OptionsOverrideTheSignal) {
-  const GreyPicture sent = testing::SampleChartRows(500, 60);
+  const image::GreyImage sent = testing::SampleChartRows(500, 60);
   EncoderOptions encode;
   encode.ioc = 288;
   DecoderOptions options;
@@ -75,7 +75,7 @@ TEST(FaxDecoder, OptionsOverrideTheSignal) {
 }
 
 TEST(FaxDecoder, ClockErrorGivenByHandSetsTheSlant) {
-  const GreyPicture sent = testing::SampleChartRows(500, 120);
+  const image::GreyImage sent = testing::SampleChartRows(500, 120);
   EncoderOptions encode;
   encode.ppm = 300;
   const std::vector<float> signal = EncodeToSamples(sent, encode);
@@ -85,7 +85,7 @@ TEST(FaxDecoder, ClockErrorGivenByHandSetsTheSlant) {
     const auto images = testing::DecodeSamples(signal, options);
     ASSERT_EQ(images.size(), 1u);
     EXPECT_NEAR(images[0].info.ppm, ppm, 1e-6);
-    const GreyPicture reference = testing::ScaledReference(sent, 1809);
+    const image::GreyImage reference = testing::ScaledReference(sent, 1809);
     const double slant = testing::ColumnShift(images[0].picture, reference, 90, 118) -
                          testing::ColumnShift(images[0].picture, reference, 0, 30);
     // 300 ppm left uncorrected: 90 lines x 1809 pixels x 300e-6 = 49 pixels.
@@ -96,7 +96,7 @@ TEST(FaxDecoder, ClockErrorGivenByHandSetsTheSlant) {
 
 // A recording joined after the start signal: in the phasing, or in the picture.
 TEST(FaxDecoder, WithoutStartSignalPhasingStillAlignsThePicture) {
-  const GreyPicture sent = testing::SampleChartRows(500, 100);
+  const image::GreyImage sent = testing::SampleChartRows(500, 100);
   const std::vector<float> signal = EncodeToSamples(sent, {});
   const std::span<const float> joined = std::span(signal).subspan(std::size_t(8 * 11025));
   EXPECT_TRUE(testing::DecodeSamples(joined, Options(true)).empty());
@@ -104,7 +104,7 @@ TEST(FaxDecoder, WithoutStartSignalPhasingStillAlignsThePicture) {
   ASSERT_EQ(images.size(), 1u);
   EXPECT_TRUE(images[0].info.phased);
   EXPECT_EQ(images[0].end, ImageEnd::StopSignal);
-  const GreyPicture reference = testing::ScaledReference(sent, 1809);
+  const image::GreyImage reference = testing::ScaledReference(sent, 1809);
   EXPECT_EQ(testing::BestRowShift(images[0].picture, reference), 0);
   EXPECT_GE(testing::Correlation(images[0].picture, reference), 0.99);
 
@@ -117,7 +117,7 @@ TEST(FaxDecoder, WithoutStartSignalPhasingStillAlignsThePicture) {
 }
 
 TEST(FaxDecoder, EachStartToStopIsAChartAndACutOneEndsWithTheInput) {
-  const GreyPicture a = testing::SampleChartRows(300, 40), b = testing::SampleChartRows(700, 50);
+  const image::GreyImage a = testing::SampleChartRows(300, 40), b = testing::SampleChartRows(700, 50);
   std::vector<float> signal = EncodeToSamples(a, {});
   const std::vector<float> second = EncodeToSamples(b, {});
   signal.insert(signal.end(), second.begin(), second.begin() + std::ptrdiff_t(PictureStartSample({}) + 30 * 5512.5));
@@ -131,7 +131,7 @@ TEST(FaxDecoder, EachStartToStopIsAChartAndACutOneEndsWithTheInput) {
 }
 
 TEST(FaxDecoder, StereoIsTheMeanOfItsChannels) {
-  const GreyPicture sent = testing::SampleChartRows(500, 30);
+  const image::GreyImage sent = testing::SampleChartRows(500, 30);
   const std::vector<float> mono = EncodeToSamples(sent, {});
   std::vector<float> stereo;
   for (float v : mono) stereo.insert(stereo.end(), {v, v});
@@ -146,7 +146,7 @@ TEST(FaxDecoder, StereoIsTheMeanOfItsChannels) {
 // A float recording or pipe can carry samples that are no numbers (a glitch
 // of the source); each is a click, never the end of the chart.
 TEST(FaxDecoder, SamplesThatAreNoNumbersAreClicks) {
-  const GreyPicture sent = testing::SampleChartRows(500, 30);
+  const image::GreyImage sent = testing::SampleChartRows(500, 30);
   std::vector<float> signal = EncodeToSamples(sent, {});
   const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                        -std::numeric_limits<float>::infinity()};
@@ -159,7 +159,7 @@ TEST(FaxDecoder, SamplesThatAreNoNumbersAreClicks) {
 }
 
 TEST(FaxDecoder, AnyRateFrom8kHzUp) {
-  const GreyPicture sent = testing::SampleChartRows(500, 30);
+  const image::GreyImage sent = testing::SampleChartRows(500, 30);
   for (double rate : {8000.0, 48000.0}) {
     EncoderOptions encode;
     encode.sample_rate = rate;

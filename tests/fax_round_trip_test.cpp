@@ -50,7 +50,7 @@ class RoundTrip : public ::testing::TestWithParam<Case> {};
 TEST_P(RoundTrip, ChartComesBackAsSent) {
   const Case& c = GetParam();
   constexpr int kRows = 240;
-  const GreyPicture sent = testing::SampleChartRows(430, kRows);
+  const image::GreyImage sent = testing::SampleChartRows(430, kRows);
   ASSERT_EQ(sent.height, kRows);
   EncoderOptions encode;
   encode.offset_hz = c.offset_hz;
@@ -69,7 +69,7 @@ TEST_P(RoundTrip, ChartComesBackAsSent) {
   ASSERT_EQ(got.picture.width, 1809);
   EXPECT_NEAR(got.picture.height, kRows, 1);
 
-  const GreyPicture reference = testing::ScaledReference(sent, 1809);
+  const image::GreyImage reference = testing::ScaledReference(sent, 1809);
   // The first row is the first row sent, give or take one.
   const int row_shift = testing::BestRowShift(got.picture, reference);
   EXPECT_LE(std::abs(row_shift), 1);
@@ -105,7 +105,7 @@ void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.ppm << " ppm, " <<
 class ClockError : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(ClockError, FoundToAPixelOverAWholeChartIn6dBNoise) {
-  const GreyPicture sent = testing::SampleChartRows(430, 10);
+  const image::GreyImage sent = testing::SampleChartRows(430, 10);
   for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
     EncoderOptions encode;
     encode.ppm = GetParam().ppm;

@@ -12,25 +12,25 @@
 
 #include "fax/decoder.h"
 #include "fax/encoder.h"
-#include "sample_chart.h"
+#include "tools/chartx/sample_chart.h"
 
 namespace talvo::fax::testing {
 
 // Rows [first, first + count) of the sample chart as chartx draws it.
-inline GreyPicture SampleChartRows(int first, int count, int width = 1600, int height = 1120) {
+inline image::GreyImage SampleChartRows(int first, int count, int width = 1600, int height = 1120) {
   chartx::SampleChart chart;
   std::string error;
   if (!chartx::BuildSampleChart(chart, error)) return {};
   const chartx::Bitmap bitmap = chartx::DrawSampleChart(chart, width, height);
-  GreyPicture picture{width, count, {}};
-  for (int y = first; y < first + count; ++y)
-    for (int x = 0; x < width; ++x) picture.pixels.push_back(bitmap.Black(x, y) ? 0 : 255);
+  image::GreyImage picture(width, count);
+  for (int y = 0; y < count; ++y)
+    for (int x = 0; x < width; ++x) picture.At(x, y) = bitmap.Black(x, first + y) ? 0 : 255;
   return picture;
 }
 
 // The reference the tests compare with: each row scaled by area to `width`.
-inline GreyPicture ScaledReference(const GreyPicture& p, int width) {
-  GreyPicture out{width, p.height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(p.height))};
+inline image::GreyImage ScaledReference(const image::GreyImage& p, int width) {
+  image::GreyImage out(width, p.height, 0);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < width; ++x) {
       const double a = double(x) * p.width / width, b = double(x + 1) * p.width / width;
@@ -50,7 +50,7 @@ inline DecoderOptions AtRate(double rate) {
 
 struct Received {
   ImageInfo info;
-  GreyPicture picture;
+  image::GreyImage picture;
   ImageEnd end = ImageEnd::EndOfInput;
   bool ended = false;
 };
@@ -59,13 +59,9 @@ class Collector : public DecoderListener {
  public:
   std::vector<Received> images;
   void ImageStarted(const ImageInfo& info) override {
-    images.push_back({info, {info.width, 0, {}}, ImageEnd::EndOfInput, false});
+    images.push_back({info, image::GreyImage(info.width, 0), ImageEnd::EndOfInput, false});
   }
-  void RowDecoded(std::span<const std::uint8_t> row) override {
-    GreyPicture& p = images.back().picture;
-    p.pixels.insert(p.pixels.end(), row.begin(), row.end());
-    ++p.height;
-  }
+  void RowDecoded(std::span<const std::uint8_t> row) override { images.back().picture.AppendRow(row); }
   void ImageEnded(ImageEnd why) override {
     images.back().end = why;
     images.back().ended = true;
@@ -84,7 +80,7 @@ inline std::vector<Received> DecodeSamples(std::span<const float> samples, const
 }
 
 // Normalised (Pearson) correlation of rows a[y] and b[y + shift] where both exist.
-inline double Correlation(const GreyPicture& a, const GreyPicture& b, int shift = 0) {
+inline double Correlation(const image::GreyImage& a, const image::GreyImage& b, int shift = 0) {
   if (a.width != b.width) return -1;
   double n = 0, sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
   for (int y = std::max(0, -shift); y < a.height && y + shift < b.height; ++y)
@@ -100,7 +96,7 @@ inline double Correlation(const GreyPicture& a, const GreyPicture& b, int shift 
 }
 
 // The row shift (received row y against sent row y + shift) that fits best.
-inline int BestRowShift(const GreyPicture& received, const GreyPicture& sent, int range = 3) {
+inline int BestRowShift(const image::GreyImage& received, const image::GreyImage& sent, int range = 3) {
   int best = 0;
   for (int s = -range; s <= range; ++s)
     if (Correlation(received, sent, s) > Correlation(received, sent, best)) best = s;
@@ -109,7 +105,7 @@ inline int BestRowShift(const GreyPicture& received, const GreyPicture& sent, in
 
 // How many pixels rows [from, to) of `received` lie to the right of the same
 // rows of `sent` (shifted by row_shift), to a tenth of a pixel.
-inline double ColumnShift(const GreyPicture& received, const GreyPicture& sent, int from, int to, int row_shift = 0) {
+inline double ColumnShift(const image::GreyImage& received, const image::GreyImage& sent, int from, int to, int row_shift = 0) {
   const int w = received.width;
   auto score = [&](int s) {
     double sum = 0;

@@ -19,13 +19,26 @@
 #include <vector>
 
 #include "fax/encoder.h"
-#include "live_input.h"
-#include "png_file.h"
+#include "image/png.h"
 #include "tests/fax_test_support.h"
 #include "tests/file_text.h"
+#include "tools/talvo-fax/live_input.h"
 
 namespace talvo::fax {
 namespace {
+
+// A chart's PNG read or written by the test itself; a failure fails the test.
+image::GreyImage ReadChart(const std::string& path) {
+  image::GreyImage picture;
+  std::string error;
+  EXPECT_TRUE(image::ReadPng(path, picture, error)) << error;
+  return picture;
+}
+
+void WriteChart(const std::string& path, const image::GreyImage& picture) {
+  std::string error;
+  ASSERT_TRUE(image::WritePng(path, picture, error)) << error;
+}
 
 const std::string kTool = TALVO_BINARY_DIR "/talvo-fax";
 
@@ -66,19 +79,19 @@ class FaxTool : public ::testing::Test {
   bool Exists(const std::string& name) const { return access(Path(name).c_str(), F_OK) == 0; }
 
   // A short chart: 60 rows of the sample chart.
-  GreyPicture Chart() const { return testing::SampleChartRows(500, 60); }
+  image::GreyImage Chart() const { return testing::SampleChartRows(500, 60); }
 
   std::string dir_;
 };
 
 TEST_F(FaxTool, EncodeThenDecodeGivesTheChartBack) {
-  const GreyPicture sent = Chart();
-  talvo_fax::WriteGreyPng(Path("chart.png"), sent);
+  const image::GreyImage sent = Chart();
+  WriteChart(Path("chart.png"), sent);
   ASSERT_EQ(Tool("encode chart.png -o chart.wav --noise-db 10 --ppm 150").status, 0);
   const ToolRun run = Tool("decode chart.wav -o received.png");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("talvo-fax: received.png: 1809 x 60"), std::string::npos) << run.err;
-  const GreyPicture got = talvo_fax::ReadGreyPng(Path("received.png"));
+  const image::GreyImage got = ReadChart(Path("received.png"));
   EXPECT_GE(testing::Correlation(got, testing::ScaledReference(sent, 1809)), 0.95);
 }
 
@@ -95,11 +108,11 @@ TEST_F(FaxTool, RawPcmOnStandardInput) {
   WriteFile("signal.raw", raw);
   const ToolRun run = Tool("decode - --rate 8000 -o piped.png < signal.raw");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(talvo_fax::ReadGreyPng(Path("piped.png")).height, 60);
+  EXPECT_EQ(ReadChart(Path("piped.png")).height, 60);
 }
 
 TEST_F(FaxTool, ChartNames) {
-  talvo_fax::WriteGreyPng(Path("chart.png"), Chart());
+  WriteChart(Path("chart.png"), Chart());
   ASSERT_EQ(Tool("encode chart.png -o sent.wav").status, 0);
   // After the broadcast a capture command is started for.
   EXPECT_EQ(Tool("decode sent.wav", "TALVO_OUT=20261221T0600Z_DDH3_3855_surface").status, 0);
@@ -111,12 +124,12 @@ TEST_F(FaxTool, ChartNames) {
   EXPECT_TRUE(Exists("sent-2.png"));
   ASSERT_EQ(Tool("encode chart.png -o chart.wav").status, 0);
   EXPECT_EQ(Tool("decode chart.wav").status, 0);
-  EXPECT_EQ(talvo_fax::ReadGreyPng(Path("chart.png")).width, 1600) << "the picture sent was written over";
+  EXPECT_EQ(ReadChart(Path("chart.png")).width, 1600) << "the picture sent was written over";
   EXPECT_TRUE(Exists("chart-2.png"));
 }
 
 TEST_F(FaxTool, BadInputGivesAClearMessage) {
-  talvo_fax::WriteGreyPng(Path("chart.png"), Chart());
+  WriteChart(Path("chart.png"), Chart());
   ASSERT_EQ(Tool("encode chart.png -o full.wav").status, 0);
   const std::string full = ReadFile("full.wav");
   WriteFile("cut.wav", full.substr(0, full.size() * 2 / 3));
@@ -310,7 +323,7 @@ TEST_F(FaxTool, DeviceRecordsFromASoundServer) {
   kill(pid, SIGINT);
   EXPECT_EQ(EndedWithin(pid, 5), 0) << ReadFile("stderr");
   EXPECT_NE(ReadFile("stderr").find("ended by reception stopped"), std::string::npos) << ReadFile("stderr");
-  EXPECT_GE(talvo_fax::ReadGreyPng(Path("live.png")).height, 1);
+  EXPECT_GE(ReadChart(Path("live.png")).height, 1);
 
   pid = StartTool(dir_, args("3"), {server.Environment()});
   std::this_thread::sleep_for(std::chrono::milliseconds(3500));
@@ -321,7 +334,7 @@ TEST_F(FaxTool, DeviceRecordsFromASoundServer) {
   const std::string err = ReadFile("stderr");
   EXPECT_EQ(err.rfind("talvo-fax: --device=fax.monitor: the sound server gave no samples for 3 s\n", 0), 0u) << err;
   EXPECT_NE(err.find("ended by the input's failure"), std::string::npos) << err;
-  EXPECT_GE(talvo_fax::ReadGreyPng(Path("live.png")).height, 1);
+  EXPECT_GE(ReadChart(Path("live.png")).height, 1);
   // The limit counts from the last samples, which came a little before the hang.
   EXPECT_GE(took, 2.0);
   EXPECT_LT(took, 6.0);
@@ -371,7 +384,7 @@ TEST_F(FaxTool, InterruptKeepsThePartialChart) {
       EXPECT_NE(err.find("no fax signal found"), std::string::npos) << c.what << ": " << err;
     } else {
       EXPECT_NE(err.find("ended by reception stopped"), std::string::npos) << c.what << ": " << err;
-      EXPECT_GT(talvo_fax::ReadGreyPng(Path("zero.png")).height, 10) << c.what;
+      EXPECT_GT(ReadChart(Path("zero.png")).height, 10) << c.what;
     }
   }
 }

@@ -1,5 +1,6 @@
-// PNG files through the image library: greyscale written and read back, any
-// other kind of PNG read as greyscale, and the errors naming the file. The
+// PNG files through the image library: greyscale and colour written and read
+// back, any other kind of PNG read as greyscale, and the errors naming the
+// file. The
 // pictures of other kinds are made with libpng itself.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -66,6 +67,44 @@ TEST(Png, BilevelSplitsAtHalfGrey) {
   ASSERT_TRUE(EncodePng(picture, png, error, PngDepth::Bilevel)) << error;
   EXPECT_EQ(png[24], 1) << "bit depth";
   EXPECT_EQ(GreyOf(png), (std::vector<int>{0, 0, 255, 255, 0, 255, 0, 0, 255, 0}));
+}
+
+// A colour picture is a colour PNG, read back sample for sample when colour
+// is asked for, and as its luminance when it is not; a grey PNG stays one
+// channel either way.
+TEST(Png, ColourWrittenReadsBackExactly) {
+  GreyImage picture(5, 2, 0, kRgb);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 5; ++x)
+      for (int c = 0; c < kRgb; ++c) picture.At(x, y, c) = std::uint8_t(50 * x + 20 * y + 7 * c);
+  picture.At(4, 1, 0) = 255, picture.At(4, 1, 1) = 0, picture.At(4, 1, 2) = 0;  // pure red
+  std::string png, error;
+  ASSERT_TRUE(EncodePng(picture, png, error)) << error;
+  EXPECT_EQ(png[25], 2) << "colour type: RGB";
+  GreyImage read;
+  ASSERT_TRUE(DecodePng(png, "colour.png", read, error, PngChannels::AsStored)) << error;
+  EXPECT_EQ(read.channels, kRgb);
+  EXPECT_EQ(read.width, 5);
+  EXPECT_EQ(read.height, 2);
+  EXPECT_EQ(read.pixels, picture.pixels);
+
+  GreyImage grey;
+  ASSERT_TRUE(DecodePng(png, "colour.png", grey, error)) << error;
+  EXPECT_EQ(grey.channels, kGrey);
+  EXPECT_EQ(grey.pixels.size(), 10u);
+  EXPECT_GT(grey.At(4, 1), 0) << "red is a mid grey";
+  EXPECT_LT(grey.At(4, 1), 128);
+
+  ASSERT_TRUE(EncodePng(GreyImage(3, 3, 90), png, error)) << error;
+  ASSERT_TRUE(DecodePng(png, "grey.png", read, error, PngChannels::AsStored)) << error;
+  EXPECT_EQ(read.channels, kGrey);
+  EXPECT_EQ(read.pixels, std::vector<std::uint8_t>(9, 90));
+
+  EXPECT_FALSE(EncodePng(picture, png, error, PngDepth::Bilevel));
+  EXPECT_EQ(error, "a colour picture cannot be written as a bilevel PNG");
+  GreyImage fourChannels(2, 2, 0, 4);
+  EXPECT_FALSE(EncodePng(fourChannels, png, error));
+  EXPECT_EQ(error, "a picture of 4 channels cannot be written as PNG");
 }
 
 // Other kinds of PNG come back as the grey a reader sees: grey kept, colour by

@@ -1,8 +1,10 @@
 #!/bin/sh
 # tools/check-includes on a small tree: an include from a higher layer, one
-# from a folder of the same layer and a folder missing from the table are each
-# reported with file, line and include; includes downward, within a folder,
-# beside the file and of generated headers pass; a clean tree exits 0.
+# from a folder of the same layer, one that names no file of the tree (found
+# only through a build's include path) and a folder missing from the table are
+# each reported with file, line and include; includes downward, within a
+# folder, beside the file and of headers generated from a template at the top
+# pass; a clean tree exits 0.
 set -u
 source_dir=$2
 check="python3 $source_dir/tools/check-includes"
@@ -25,7 +27,7 @@ cat > "$tree/ARCHITECTURE.md" <<'MD'
 Text after the table.
 MD
 for f in app/main.cpp display/screen.h display/screen.cpp maps/maps.h data/tables.h ui/console.h ui/terminal/keys.h \
-         tools/viewer/main.cpp tools/viewer/picture.h; do
+         tools/viewer/main.cpp tools/viewer/picture.h build_config.h.in; do
   : > "$tree/$f"
 done
 cat > "$tree/app/main.cpp" <<'CPP'
@@ -45,6 +47,7 @@ printf '\n#include "display/screen.h"\n' >> "$tree/data/tables.h"
 printf '#include "maps/maps.h"\n' >> "$tree/display/screen.cpp"
 printf '#include "ui/terminal/keys.h"\n' >> "$tree/display/screen.h"
 mkdir -p "$tree/radio" && printf '#include "data/tables.h"\n' > "$tree/radio/rig.cpp"
+printf '#include "picture.h"\n' >> "$tree/app/main.cpp"
 out=$($check "$tree" 2>/dev/null)
 status=$?
 [ $status -eq 1 ] || fail "exit status $status, not 1: $out"
@@ -52,11 +55,12 @@ for expected in \
   'data/tables.h:2: includes "display/screen.h" from display/ (layer 2), above data/ (layer 1)' \
   'display/screen.cpp:4: includes "maps/maps.h" from maps/ (layer 2), beside display/ (layer 2)' \
   'display/screen.h:1: includes "ui/terminal/keys.h" from ui/terminal/ (layer 3), above display/ (layer 2)' \
-  'radio/rig.cpp: folder radio/ is not in ARCHITECTURE.md'"'"'s layer table'; do
+  'radio/rig.cpp: folder radio/ is not in ARCHITECTURE.md'"'"'s layer table' \
+  'app/main.cpp:5: includes "picture.h", which is neither beside it nor a path from the top of the tree'; do
   echo "$out" | grep -qF "$expected" || fail "not reported: $expected
 in: $out"
 done
-[ "$(echo "$out" | wc -l)" -eq 4 ] || fail "more than the four problems: $out"
+[ "$(echo "$out" | wc -l)" -eq 5 ] || fail "more than the five problems: $out"
 
 # No table: a usage error, not a pass.
 printf '# nothing here\n' > "$tree/ARCHITECTURE.md"

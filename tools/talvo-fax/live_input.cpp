@@ -1,4 +1,4 @@
-#include "live_input.h"
+#include "tools/talvo-fax/live_input.h"
 
 #ifdef TALVO_HAVE_PULSE
 #include <poll.h>

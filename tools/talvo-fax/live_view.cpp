@@ -1,11 +1,11 @@
-#include "live_view.h"
+#include "tools/talvo-fax/live_view.h"
 
 #include <signal.h>
 
 #include <cstdlib>
 
+#include "tools/chartx/viewer.h"
 #include "ui/terminal/picture_screen.h"
-#include "viewer.h"
 
 namespace talvo_fax {
 

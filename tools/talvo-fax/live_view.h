@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "chart_view.h"
 #include "fax/decoder.h"
-#include "live_input.h"
-#include "picture_choice.h"
+#include "tools/chartx/chart_view.h"
+#include "tools/chartx/picture_choice.h"
+#include "tools/talvo-fax/live_input.h"
 
 namespace talvo_fax {
 

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,15 +21,20 @@
 #include "fax/decoder.h"
 #include "fax/encoder.h"
 #include "fax/fax_signal.h"
-#include "live_input.h"
-#include "live_view.h"
-#include "png_file.h"
+#include "image/png.h"
+#include "tools/talvo-fax/live_input.h"
+#include "tools/talvo-fax/live_view.h"
 
 namespace {
 
 using namespace talvo::fax;
 
 enum Status { kFine = 0, kFailed = 1, kUsage = 2 };
+
+// A chart that cannot be read or written; the text names the file.
+struct PngError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // The signal path's one record: set by SIGINT, SIGTERM or SIGHUP, read
 // between blocks, so that the chart received so far is written.
@@ -164,14 +170,13 @@ class ChartFiles : public DecoderListener {
       : base_(std::move(base)), timestamped_(timestamped), overwrite_(overwrite) {}
 
   void ImageStarted(const ImageInfo& info) override {
-    picture_ = {info.width, 0, {}};
+    picture_ = image::GreyImage(info.width, 0);
     info_ = info;
     started_ = std::time(nullptr);
     open_ = true;
   }
   void RowDecoded(std::span<const std::uint8_t> row) override {
-    picture_.pixels.insert(picture_.pixels.end(), row.begin(), row.end());
-    ++picture_.height;
+    picture_.AppendRow(row);
   }
   void ImageEnded(ImageEnd why) override {
     open_ = false;
@@ -183,7 +188,7 @@ class ChartFiles : public DecoderListener {
       name = stem + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
       if (overwrite_ || access(name.c_str(), F_OK) != 0) break;
     }
-    talvo_fax::WriteGreyPng(name, picture_);
+    if (std::string error; !image::WritePng(name, picture_, error)) throw PngError(error);
     const char* end = why == ImageEnd::StopSignal    ? "stop signal"
                       : why == ImageEnd::StartSignal ? "next start signal"
                       : why == ImageEnd::LengthLimit ? "length limit"
@@ -206,7 +211,7 @@ class ChartFiles : public DecoderListener {
   std::string base_;
   bool timestamped_, overwrite_;
   bool progress_ = false, input_failed_ = false;
-  GreyPicture picture_;
+  image::GreyImage picture_;
   ImageInfo info_;
   std::time_t started_ = 0;
   bool open_ = false;
@@ -383,7 +388,7 @@ int Decode(Arguments& args) {
   } catch (const AudioError& e) {
     std::cerr << "talvo-fax: " << e.what() << "\n";
     return kFailed;
-  } catch (const talvo_fax::PngError& e) {
+  } catch (const PngError& e) {
     std::cerr << "talvo-fax: " << e.what() << "\n";
     return kFailed;
   }
@@ -429,11 +434,12 @@ int Encode(Arguments& args) {
     throw UsageError(std::string("encode: ") + e.what());
   }
   try {
-    const GreyPicture picture = talvo_fax::ReadGreyPng(image);
+    image::GreyImage picture;
+    if (std::string error; !image::ReadPng(image, picture, error)) throw PngError(error);
     WavWriter wav(output, options.sample_rate);
     Encode(picture, options, [&](std::span<const float> block) { wav.Write(block); });
     wav.Close();
-  } catch (const talvo_fax::PngError& e) {
+  } catch (const PngError& e) {
     std::cerr << "talvo-fax: " << e.what() << "\n";
     return kFailed;
   } catch (const AudioError& e) {
