@@ -12,7 +12,7 @@ install(TARGETS talvo talvo-dat chartx talvo-fax RUNTIME DESTINATION ${CMAKE_INS
 set(TALVO_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/talvo)
 install(FILES ${CMAKE_BINARY_DIR}/TALVO.DAT DESTINATION ${TALVO_INSTALL_DATA_DIR})
 # Not every build makes an address file.
-install(FILES ${CMAKE_BINARY_DIR}/TALVO.ADR ${CMAKE_BINARY_DIR}/TALVO.FRQ DESTINATION ${TALVO_INSTALL_DATA_DIR}
+install(FILES ${CMAKE_BINARY_DIR}/TALVO.ADR ${CMAKE_BINARY_DIR}/TALVO.FRQ ${CMAKE_BINARY_DIR}/TALVO.MAP DESTINATION ${TALVO_INSTALL_DATA_DIR}
         OPTIONAL)
 # The station source the data are built from: talvo-dat edit starts the
 # user's own copy from it.

@@ -303,6 +303,7 @@ class Board {
       detail = " " + schedule::ClockText(b.start) + "-" + schedule::ClockText(b.end) + " " + q.callsign + " " +
                schedule::KhzText(q.published) + " kHz: dial " + DialText(b, f) + "  frequency " +
                std::to_string(at + 1) + " of " + std::to_string(b.frequencies.size());
+      if (!b.areas.empty()) detail += "  area " + AreaCodes(StationOf(b), b);
     }
     PutText(p_, kRuleRow, kLeft, std::string(kWidth, '\xc4'), kRule);
     PutText(p_, kDetailRow, kLeft, Fit(detail, kWidth), kText);

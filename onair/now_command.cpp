@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "data/json_text.h"
+#include "geo/coordinates.h"
 #include "ui/cp437.h"
 
 namespace talvo::onair {
@@ -74,6 +75,34 @@ bool ChooseStations(const Schedule& s, NowOptions& o, std::string& error) {
   return true;
 }
 
+std::string JsonEdge(const std::optional<double>& degrees) {
+  if (!degrees) return "null";
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", *degrees);
+  return text;
+}
+
+std::string AreaJson(const MapArea& a) {
+  return "{\"code\": " + JsonString(a.code) + ", \"south\": " + JsonEdge(a.south) + ", \"north\": " + JsonEdge(a.north) +
+         ", \"west\": " + JsonEdge(a.west) + ", \"east\": " + JsonEdge(a.east) +
+         ", \"projection\": " + (a.projection == "-" ? std::string("null") : JsonString(a.projection)) +
+         ", \"printed\": " + JsonString(a.printed) + "}";
+}
+
+}  // namespace
+
+std::string AreaCodes(const schedule::Station& station, const Broadcast& b) {
+  if (b.areas.empty()) return "-";
+  std::string codes;
+  for (int a : b.areas) {
+    if (!codes.empty()) codes += "/";
+    codes += station.areas.areas[std::size_t(a)].code;
+  }
+  return codes;
+}
+
+namespace {
+
 }  // namespace
 
 std::optional<std::vector<std::pair<Hertz, Hertz>>> ParseBands(std::string_view text) {
@@ -118,7 +147,7 @@ std::optional<NowOptions> ParseNowOptions(const std::vector<std::string>& args, 
       continue;
     }
     static const std::vector<std::string> kValued = {"--within", "--at", "--station", "--country",
-                                                     "--band", "--product", "--alarm-lead"};
+                                                     "--band", "--product", "--alarm-lead", "--covering"};
     if (std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
       error = "unknown option '" + args[i] + "'";
       return std::nullopt;
@@ -155,6 +184,10 @@ std::optional<NowOptions> ParseNowOptions(const std::vector<std::string>& args, 
       const auto bands = ParseBands(value);
       if (!bands) return bad("MHz ranges such as 4-9 or 8 expected");
       o.filter.bands.insert(o.filter.bands.end(), bands->begin(), bands->end());
+    } else if (name == "--covering") {
+      const geo::Parsed<geo::Position> position = geo::ParsePosition(value);
+      if (!position) return bad(position.error);
+      o.filter.covering = schedule::CoveredPosition{position->latitude, position->longitude};
     } else if (name == "--product") {
       std::string_view rest = value;
       while (true) {
@@ -176,20 +209,21 @@ std::string FormatText(const Schedule& s, const std::vector<Broadcast>& list, In
   const std::string span = std::to_string(within.count()) + (within.count() == 1 ? " minute" : " minutes");
   if (list.empty()) return "nothing on the air in the next " + span + "\n";
   using Row = std::vector<std::string>;
-  std::vector<Row> rows = {{"STATE", "START", "MIN", "STATION", "ITU", "PRODUCT", "CALL", "KHZ", "DIAL", "SB"}};
+  std::vector<Row> rows = {{"STATE", "START", "MIN", "STATION", "ITU", "PRODUCT", "AREA", "CALL", "KHZ", "DIAL", "SB"}};
   for (const Broadcast& b : list) {
     const schedule::Station& station = s.Stations()[std::size_t(b.station)];
     bool first = true;
     for (int f : b.frequencies) {
       const schedule::Frequency& q = station.frequencies[std::size_t(f)];
-      Row row(4 + 2, "");
+      Row row(4 + 3, "");
       if (first) {
         row = {b.inProgress ? "on" : "next",
                schedule::ClockText(b.start),
                std::to_string(MinutesTo(b, at)),
                cp437::ToUtf8(station.name),
                station.itu,
-               std::string(schedule::LabelOf(b.product))};
+               std::string(schedule::LabelOf(b.product)),
+               AreaCodes(station, b)};
       }
       row.push_back(q.callsign);
       row.push_back(schedule::KhzText(q.published));
@@ -203,7 +237,7 @@ std::string FormatText(const Schedule& s, const std::vector<Broadcast>& list, In
   for (const Row& row : rows)
     for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Padded(row[c], 0).size());
   // Numbers stand right-aligned.
-  const std::vector<bool> right = {false, false, true, false, false, false, false, true, true, false};
+  const std::vector<bool> right = {false, false, true, false, false, false, false, false, true, true, false};
   std::string out = "UTC " + schedule::IsoText(at) + ", on the air and starting in the next " + span + "\n";
   for (const Row& row : rows) {
     std::string line;
@@ -227,7 +261,12 @@ std::string FormatJson(const Schedule& s, const std::vector<Broadcast>& list, In
            ", \"station\": " + JsonString(cp437::ToUtf8(station.name)) + ", \"itu\": " + JsonString(station.itu) +
            ", \"product\": " + JsonString(schedule::LabelOf(b.product)) +
            ", \"start\": " + JsonString(schedule::IsoText(b.start)) +
-           ", \"minutes\": " + std::to_string(MinutesTo(b, at)) + ", \"frequencies\": [";
+           ", \"minutes\": " + std::to_string(MinutesTo(b, at)) +
+           ", \"area\": " + (b.areas.empty() ? std::string("null") : AreaJson(station.areas.areas[std::size_t(b.areas.front())])) +
+           ", \"areas\": [";
+    for (std::size_t k = 0; k < b.areas.size(); ++k)
+      out += (k ? ", " : "") + AreaJson(station.areas.areas[std::size_t(b.areas[k])]);
+    out += "], \"frequencies\": [";
     for (std::size_t k = 0; k < b.frequencies.size(); ++k) {
       const schedule::Frequency& q = station.frequencies[std::size_t(b.frequencies[k])];
       if (k) out += ", ";

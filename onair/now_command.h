@@ -34,6 +34,9 @@ std::optional<NowOptions> ParseNowOptions(const std::vector<std::string>& args, 
 // or a comma-separated list of them; nullopt when it is none of these.
 std::optional<std::vector<std::pair<schedule::Hertz, schedule::Hertz>>> ParseBands(std::string_view text);
 
+// The map area codes of the charts a broadcast sends ("2", "1/8"), or "-".
+std::string AreaCodes(const schedule::Station& station, const schedule::Broadcast& b);
+
 // The aligned listing, or the line saying there is nothing.
 std::string FormatText(const schedule::Schedule& s, const std::vector<schedule::Broadcast>& list,
                        schedule::Instant at, std::chrono::minutes within);

@@ -2,6 +2,7 @@
 
 #include "data/disk_load.h"
 #include "data/frequency_facts.h"
+#include "data/map_areas.h"
 #include "data/station_data.h"
 #include "schedule/station_tables.h"
 
@@ -16,7 +17,16 @@ std::optional<schedule::Schedule> LoadSchedule(const DataFile& file, std::string
   d.DataFileNotIn = file.notFoundIn;
   std::vector<FrequencyFacts> facts;
   if (!LoadStationsFromDisk(d, facts, error)) return std::nullopt;
-  return schedule::Schedule(schedule::StationsFromTables(d, facts));
+  MapAreasFile areas = LoadMapAreas(file.path);
+  if (!areas.error.empty()) {
+    error = areas.error;
+    return std::nullopt;
+  }
+  std::vector<schedule::Station> stations = schedule::StationsFromTables(d, facts);
+  for (StationAreas& a : areas.stations)
+    for (schedule::Station& s : stations)
+      if (s.name == a.station) s.areas = std::move(a);
+  return schedule::Schedule(std::move(stations));
 }
 
 }  // namespace talvo::onair

@@ -191,7 +191,13 @@ std::vector<Broadcast> Schedule::Around(Instant at, minutes within, const Filter
         const Instant end = std::min(day + minutes(nextMinute), start + kLongestProduct);
         const bool inProgress = start < at && end > at;
         if (start < at && !inProgress) continue;
-        Broadcast b{inProgress, int(s), product, start, end, FrequenciesAt(int(s), minute)};
+        Broadcast b{inProgress, int(s), product, start, end, FrequenciesAt(int(s), minute), {}};
+        for (const MapArea* area : AreasAt(station.areas, minute, std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(start))))
+          b.areas.push_back(int(area - station.areas.areas.data()));
+        if (filter.covering && std::none_of(b.areas.begin(), b.areas.end(), [&](int a) {
+              return Covers(station.areas.areas[std::size_t(a)], filter.covering->latitude, filter.covering->longitude);
+            }))
+          continue;
         if (!filter.bands.empty())
           std::erase_if(b.frequencies, [&](int f) {
             const Hertz khz = station.frequencies[std::size_t(f)].published;

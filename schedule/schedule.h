@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/frequency_facts.h"
+#include "data/map_areas.h"
 
 namespace talvo::schedule {
 
@@ -82,6 +83,7 @@ struct Station {
   // Detail lines 2-8; empty for a station with a marker instead.
   std::array<std::string, kProductCount> schedules;
   std::vector<Frequency> frequencies;
+  StationAreas areas;  // its chart map areas; none when the sources print none
 };
 
 struct Broadcast {
@@ -90,6 +92,11 @@ struct Broadcast {
   Product product = Product::SfcAnal;
   Instant start, end;
   std::vector<int> frequencies;  // indices into the station's frequencies on the air at the start
+  std::vector<int> areas;        // indices into the station's areas.areas: the maps of the charts sent then
+};
+
+struct CoveredPosition {
+  double latitude = 0, longitude = 0;  // degrees, north and east positive
 };
 
 // Which broadcasts to keep; empty parts keep everything.
@@ -100,6 +107,8 @@ struct Filter {
   // and a broadcast without a frequency left with them.
   std::vector<std::pair<Hertz, Hertz>> bands;
   std::vector<Product> products;
+  // Only broadcasts with a chart whose map area holds this position.
+  std::optional<CoveredPosition> covering;
 };
 
 // Whether two ITU country codes are the same: case and blanks around aside.

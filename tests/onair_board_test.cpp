@@ -108,7 +108,7 @@ TEST(Board, RefreshesAtTheMinuteSelectsAndTunes) {
   // Enter tuned the second frequency of SFC ANAL 00:00: 8000.0 kHz, dial 7998.1 USB.
   EXPECT_EQ(tuned, (std::vector<std::pair<int64_t, std::string>>{{7998100, "USB"}}));
   EXPECT_NE(BoardRun::Row(later.screen, 21).find("Radio: tuned to 7998100"), std::string::npos) << later.screen;
-  EXPECT_NE(BoardRun::Row(later.screen, 18).find("AAB 8000.0 kHz: dial 7998.1 kHz USB  frequency 2 of 3"),
+  EXPECT_NE(BoardRun::Row(later.screen, 18).find("AAB 8000.0 kHz: dial 7998.1 kHz USB  frequency 2 of 3  area N"),
             std::string::npos)
       << later.screen;
 }

@@ -17,13 +17,13 @@ TEST(NowListing, AlignedColumnsOneLineAFrequency) {
   const schedule::Instant at = Minute(2026, 12, 21, 23, 55);
   EXPECT_EQ(FormatText(s, s.Around(at, 10min), at, 10min),
             "UTC 2026-12-21T23:55Z, on the air and starting in the next 10 minutes\n"
-            "STATE  START   MIN  STATION  ITU  PRODUCT   CALL      KHZ     DIAL  SB\n"
-            "on     23:50Z   -5  Alpha    D    SAT PICT  AAA    4000.0   3998.1  USB\n"
-            "                                            AAB    8000.0   7998.1  USB\n"
-            "                                            AAD   10000.0  10001.9  LSB\n"
-            "next   00:00Z    5  Alpha    D    SFC ANAL  AAA    4000.0   3998.1  USB\n"
-            "                                            AAB    8000.0   7998.1  USB\n"
-            "                                            AAD   10000.0  10001.9  LSB\n");
+            "STATE  START   MIN  STATION  ITU  PRODUCT   AREA  CALL      KHZ     DIAL  SB\n"
+            "on     23:50Z   -5  Alpha    D    SAT PICT  -     AAA    4000.0   3998.1  USB\n"
+            "                                                  AAB    8000.0   7998.1  USB\n"
+            "                                                  AAD   10000.0  10001.9  LSB\n"
+            "next   00:00Z    5  Alpha    D    SFC ANAL  N     AAA    4000.0   3998.1  USB\n"
+            "                                                  AAB    8000.0   7998.1  USB\n"
+            "                                                  AAD   10000.0  10001.9  LSB\n");
   EXPECT_EQ(FormatText(s, {}, at, 10min), "nothing on the air in the next 10 minutes\n");
 }
 
@@ -35,10 +35,22 @@ TEST(NowListing, JsonAsScriptsReadIt) {
   EXPECT_EQ(FormatJson(s, s.Around(at, 10min, f), at),
             "[\n"
             " {\"state\": \"on\", \"station\": \"Alpha\", \"itu\": \"D\", \"product\": \"SFC ANAL\", "
-            "\"start\": \"2026-12-22T00:00Z\", \"minutes\": -5, \"frequencies\": [{\"callsign\": \"AAA\", "
+            "\"start\": \"2026-12-22T00:00Z\", \"minutes\": -5, "
+            "\"area\": {\"code\": \"N\", \"south\": 20, \"north\": 70, \"west\": 135, \"east\": -115, "
+            "\"projection\": \"mercator\", \"printed\": \"20N - 70N, 115W - 135E\"}, "
+            "\"areas\": [{\"code\": \"N\", \"south\": 20, \"north\": 70, \"west\": 135, \"east\": -115, "
+            "\"projection\": \"mercator\", \"printed\": \"20N - 70N, 115W - 135E\"}], "
+            "\"frequencies\": [{\"callsign\": \"AAA\", "
             "\"khz\": 4000.0, \"dial_khz\": 3998.1, \"sideband\": \"USB\"}]},\n"
             " {\"state\": \"next\", \"station\": \"Alpha\", \"itu\": \"D\", \"product\": \"SFC PROG\", "
-            "\"start\": \"2026-12-22T00:10Z\", \"minutes\": 5, \"frequencies\": [{\"callsign\": \"AAA\", "
+            "\"start\": \"2026-12-22T00:10Z\", \"minutes\": 5, "
+            "\"area\": {\"code\": \"N\", \"south\": 20, \"north\": 70, \"west\": 135, \"east\": -115, "
+            "\"projection\": \"mercator\", \"printed\": \"20N - 70N, 115W - 135E\"}, "
+            "\"areas\": [{\"code\": \"N\", \"south\": 20, \"north\": 70, \"west\": 135, \"east\": -115, "
+            "\"projection\": \"mercator\", \"printed\": \"20N - 70N, 115W - 135E\"}, "
+            "{\"code\": \"S\", \"south\": -10, \"north\": 20, \"west\": 150, \"east\": -150, "
+            "\"projection\": null, \"printed\": \"EQ\"}], "
+            "\"frequencies\": [{\"callsign\": \"AAA\", "
             "\"khz\": 4000.0, \"dial_khz\": 3998.1, \"sideband\": \"USB\"}]}\n"
             "]\n");
   EXPECT_EQ(FormatJson(s, {}, at), "[]\n");
@@ -71,6 +83,7 @@ TEST(NowOptions, ValuesAndTheirErrors) {
       {{"--station"}, "option '--station' needs a value"},
       {{"--json=yes"}, "option '--json' takes no value"},
       {{"--soon"}, "unknown option '--soon'"},
+      {{"--covering", "95N,30W"}, "bad --covering '95N,30W': bad position \"95N,30W\": \"95N\" is beyond 90\u00b0"},
       {{"now"}, "unknown option 'now'"},
   };
   for (const Bad& b : bad) {

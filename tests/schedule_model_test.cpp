@@ -3,6 +3,8 @@
 // schedule and on the shipped data.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "data/frequency_facts.h"
 #include "onair/station_data.h"
 #include "schedule/schedule.h"
@@ -215,6 +217,54 @@ TEST_F(ShippedData, CapeNavalNightAndDayWindowsAndAnAllFrequency) {
        {"next 22:30Z-22:50Z Cape Naval SFC ANAL 3538.0 4014.0 7508.0 13538.0"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Of("Cape Naval", c.at, 5min), c.expected) << IsoText(c.at);
+}
+
+TEST_F(ShippedData, EachBroadcastHasTheMapAreasOfTheChartsPrintedForItsTime) {
+  const auto areasOf = [](const char* station, Instant start) {
+    Filter f;
+    f.stationPrefix = station;
+    std::vector<std::string> codes;
+    for (const Broadcast& b : schedule_->Around(start, 1min, f)) {
+      if (b.start != start) continue;
+      const Station& s = schedule_->Stations()[std::size_t(b.station)];
+      for (int a : b.areas) codes.push_back(s.areas.areas[std::size_t(a)].code);
+    }
+    return codes;
+  };
+  struct Case {
+    const char* station;
+    Instant start;
+    std::vector<std::string> codes;
+  } cases[] = {
+      // One product on different maps in one hour.
+      {"Kodiak", Minute(2027, 7, 1, 4, 27), {"3"}},
+      {"Kodiak", Minute(2027, 7, 1, 4, 37), {"1"}},
+      {"Kodiak", Minute(2027, 7, 1, 16, 47), {"1"}},
+      // The seasonal map stands in for area 7 from 1 December to 14 May.
+      {"Boston", Minute(2027, 7, 1, 4, 52), {"7"}},
+      {"Boston", Minute(2027, 1, 10, 4, 52), {"*"}},
+      // One map for every chart.
+      {"Northwood (UK)", Minute(2027, 7, 1, 1, 0), {"ALL"}},
+      // No areas printed.
+      {"Hamburg", Minute(2027, 7, 1, 4, 30), {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(areasOf(c.station, c.start), c.codes) << c.station << " " << IsoText(c.start);
+}
+
+TEST_F(ShippedData, CoveringAPositionKeepsTheChartsOfItsOcean) {
+  const auto stationsCovering = [](double latitude, double longitude) {
+    Filter f;
+    f.covering = CoveredPosition{latitude, longitude};
+    std::set<std::string> names;
+    for (const Broadcast& b : schedule_->Around(Minute(2027, 7, 1, 0, 0), 1440min, f))
+      names.insert(schedule_->Stations()[std::size_t(b.station)].name);
+    return names;
+  };
+  EXPECT_EQ(stationsCovering(45, -150), (std::set<std::string>{"Honolulu", "Kodiak", "Pt. Reyes"}));
+  EXPECT_EQ(stationsCovering(40, -30), (std::set<std::string>{"Boston/Marshfield", "New Orleans", "Northwood (UK)"}));
+  // Near the pole only the Australian polar maps reach.
+  EXPECT_EQ(stationsCovering(-89, 0), (std::set<std::string>{"Charleville", "Wiluna"}));
+  EXPECT_EQ(stationsCovering(85, 0), (std::set<std::string>{}));
 }
 
 TEST_F(ShippedData, StationsWithAMarkerAndNoScheduleOrCeasedNeverListed) {

@@ -41,6 +41,12 @@ const std::string kAthens =
     "marker:   !\n"
     "freq:     -     148     -         -  -       Test list 2007\n";
 
+// Two areas of Hamburg's, on lines 18-20 after kHead + kHamburg.
+const std::string kHamburgAreas =
+    "areas:    Test list 2015\n"
+    "area:     A 30N 70N 40W 30E - 30N - 70N, 40W - 30E\n"
+    "area:     B 45N 60N 15W 15E mercator 45\xc2\xb0N - 60\xc2\xb0N\n";
+
 StationSource Parsed(const std::string& text, std::vector<SourceError>& errors) {
   return ParseStationSource(text, errors);
 }
@@ -132,6 +138,16 @@ TEST(StationSource, ErrorsNameTheLineAtFault) {
       {"a banner after a station", kHead + kHamburg + "banner: again\n", 18, "before the first station"},
       {"an 8-bit character", hamburgWith("Germany", "Deutschl\xc3\xa4nd"), 8, "7-bit"},
       {"no caption", "banner: b\n" + kHamburg, 0, "no caption: line"},
+      // Map areas: lines 18 on, after Hamburg's rows.
+      {"a chart on an area not printed", kHead + kHamburg + kHamburgAreas + "chart: 0512 9 PROG\n", 21,
+       "unknown area code \"9\" for \"Hamburg\""},
+      {"an edge out of range", kHead + kHamburg + "areas: Test list 2015\narea: A 20N 91N 10W 30E - x\n", 19,
+       "north edge \"91N\" is no latitude"},
+      {"a longitude for a latitude", kHead + kHamburg + "areas: Test list 2015\narea: A 20W 60N 10W 30E - x\n", 19,
+       "south edge \"20W\" is no latitude"},
+      {"areas without their source", kHead + kHamburg + "area: A 20N 60N 10W 30E - x\n", 5, "no areas: line"},
+      {"a control character in a printed text",
+       kHead + kHamburg + "areas: Test list 2015\narea: A 20N 60N 10W 30E - x\x1b[2J\n", 19, "printable UTF-8"},
   };
   for (const Case& c : cases) {
     std::vector<SourceError> errors;
@@ -142,6 +158,26 @@ TEST(StationSource, ErrorsNameTheLineAtFault) {
       return e.line == c.line && e.message.find(c.message) != std::string::npos;
     })) << c.what << ", expected at line " << c.line << ", got:\n" << all;
   }
+}
+
+TEST(StationSource, MapAreasGoToTalvoMapWithEachChartsAreaAndUnmatchedTimesWarned) {
+  std::vector<SourceError> errors;
+  const StationSource s = Parsed(kHead + kHamburg + kHamburgAreas + "chart: 0430/1050 A SFC ANALYSIS\n" +
+                                     "chart: 0512 A/B SFC PROG\n" + kAthens,
+                                 errors);
+  ASSERT_TRUE(errors.empty()) << errors.front().line << ": " << errors.front().message;
+  const std::vector<StationAreas> areas = MapAreasOf(s);
+  ASSERT_EQ(areas.size(), 1u);  // Athens has none
+  EXPECT_EQ(areas[0].station, "Hamburg");
+  EXPECT_EQ(areas[0].areas[1].printed, "45\xc2\xb0N - 60\xc2\xb0N");
+  const MapAreasFile file = ParseMapAreas(MapAreasText(areas), "TALVO.MAP");
+  ASSERT_EQ(file.error, "");
+  EXPECT_EQ(file.stations, areas);
+  // 0559, 0625, 0830 and 0546 have no chart line.
+  const std::vector<SourceError> warnings = UnmatchedChartTimes(s);
+  ASSERT_EQ(warnings.size(), 4u);
+  EXPECT_EQ(warnings[0].line, 18);
+  EXPECT_NE(warnings[0].message.find("0559"), std::string::npos) << warnings[0].message;
 }
 
 // Status, sideband and reference per row: the station lines show ended rows

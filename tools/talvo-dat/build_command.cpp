@@ -15,6 +15,7 @@
 #include "data/data_codec.h"
 #include "data/data_file.h"
 #include "data/frequency_facts.h"
+#include "data/map_areas.h"
 #include "tools/talvo-dat/station_source.h"
 
 namespace talvo {
@@ -117,6 +118,7 @@ PreparedBuild PrepareBuild(std::string_view text, const std::string& sourceName,
   built.dat = PackedFile(WithSizeLine(lines, sizes));
   built.adr = PackedFile(source::AddressFileLines(stations));
   built.frq = FrequencyFactsText(source::FrequencyFactsOf(stations));
+  built.map = MapAreasText(source::MapAreasOf(stations));
   return built;
 }
 
@@ -131,7 +133,8 @@ void ReportBuild(const PreparedBuild& built, std::ostream& errors) {
 int WriteBuild(const PreparedBuild& built, const std::string& dat, const std::string& adr, std::ostream& errors) {
   AllOrNone files;
   const bool written = files.Add(dat, built.dat, errors) && files.Add(adr, built.adr, errors) &&
-                       files.Add(FrequencyFactsPath(dat), built.frq, errors) && files.RenameAll(errors);
+                       files.Add(FrequencyFactsPath(dat), built.frq, errors) &&
+                       files.Add(MapAreasPath(dat), built.map, errors) && files.RenameAll(errors);
   if (!written) {
     errors << "talvo-dat: " << dat << " and " << adr << " not written\n";
     return kIoError;

@@ -18,7 +18,8 @@ inline constexpr const char* kBuildHelp =
     "the caption and ten detail lines per station, checks them as 'check' does,\n"
     "and writes the data file DAT, the address file ADR and, beside DAT, the\n"
     "frequency facts file TALVO.FRQ (reference, sideband, status and dates of\n"
-    "each station line).  Errors are reported\n"
+    "each station line) and the map areas file TALVO.MAP (each station's chart\n"
+    "areas and the area of each of its charts).  Errors are reported\n"
     "as SOURCE:LINE: message, and nothing is written.  The table sizes are the\n"
     "source's: DAT ends with a size line when they are not 253 and 86.\n"
     "Without DAT and ADR the three files go into your data folder\n"
@@ -41,11 +42,11 @@ struct PreparedBuild {
   std::vector<BuildFinding> findings;
   bool clean = false;  // no error: the files below are made
   TableSizes sizes;
-  std::string dat, adr, frq;
+  std::string dat, adr, frq, map;
 };
 PreparedBuild PrepareBuild(std::string_view text, const std::string& sourceName, const std::string& datName);
 void ReportBuild(const PreparedBuild& built, std::ostream& errors);
-// DAT, ADR and TALVO.FRQ beside DAT.
+// DAT, ADR, and TALVO.FRQ and TALVO.MAP beside DAT.
 int WriteBuild(const PreparedBuild& built, const std::string& dat, const std::string& adr, std::ostream& errors);
 
 }  // namespace talvo

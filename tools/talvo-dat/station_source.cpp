@@ -4,7 +4,10 @@
 #include <map>
 #include <set>
 
+#include "data/map_areas.h"
 #include "data/tables.h"
+#include "schedule/schedule.h"
+#include "ui/utf8.h"
 
 namespace talvo::source {
 
@@ -49,6 +52,16 @@ bool AllDigits(std::string_view s) {
 
 bool SevenBitPrintable(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= 32 && c < 127; });
+}
+
+// The map areas' printed texts keep the source's degree signs and primes.
+bool PrintableUtf8(std::string_view s) {
+  while (!s.empty()) {
+    const utf8::Decoded d = utf8::DecodeFront(s);
+    if (d.status != utf8::Status::Ok || d.code < 32 || d.code == 127 || (d.code >= 0x80 && d.code < 0xA0)) return false;
+    s.remove_prefix(d.length);
+  }
+  return true;
 }
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -96,16 +109,20 @@ class Parser {
   void Line(int n, std::string_view raw) {
     const std::string line = Trimmed(raw);
     if (line.empty() || line[0] == '#') return;
-    if (!SevenBitPrintable(line)) return Error(n, "only printable 7-bit characters may be used");
     const std::size_t colon = line.find(':');
+    const std::string key = colon == std::string::npos ? std::string() : line.substr(0, colon);
+    const bool mapLine = key == kAreaKey || key == kChartKey || key == kAreasKey;
+    if (mapLine ? !PrintableUtf8(line) : !SevenBitPrintable(line))
+      return Error(n, mapLine ? "only printable UTF-8 characters may be used" : "only printable 7-bit characters may be used");
     if (colon == std::string::npos) return Error(n, "expected \"key: value\"");
-    const std::string key = line.substr(0, colon);
     const std::string value = Trimmed(std::string_view(line).substr(colon + 1));
 
     if (key == "banner" || key == "caption") return Trailer(n, key, value);
     if (key == "station") return BeginStation(n, value);
     if (station_ == nullptr) return Error(n, Quoted(key) + " before the first station: line");
     if (key == "freq") return Frequency(n, value);
+    if (key == kAreaKey) return Area(n, value);
+    if (key == kChartKey) return Chart(n, value);
 
     if (!seen_.insert(key).second) return Error(n, "a second " + key + ": line for " + Quoted(station_->name));
     if (value.empty()) return Error(n, key + ": needs a value (\"-\" when not known)");
@@ -123,6 +140,8 @@ class Parser {
       Ceased(n, value);
     else if (key == "as-of")
       AsOf(n, value);
+    else if (key == kAreasKey)
+      station_->areasLine = n, station_->areas.source = value;
     else if (const auto k = std::find(kScheduleKeys.begin(), kScheduleKeys.end(), key); k != kScheduleKeys.end())
       station_->schedules[std::size_t(k - kScheduleKeys.begin())] = value;
     else
@@ -188,7 +207,34 @@ class Parser {
       }
     }
     if (!seen_.count("as-of") && !newest.empty()) s.asOf = newest;
+    CheckAreas(s);
     station_ = nullptr;
+  }
+
+  void Area(int n, const std::string& value) {
+    AreaLineResult area = ParseAreaLine(value);
+    if (!area.area) return Error(n, area.error);
+    station_->areas.areas.push_back(std::move(*area.area));
+    station_->areaLines.push_back(n);
+  }
+
+  void Chart(int n, const std::string& value) {
+    ChartLineResult chart = ParseChartLine(value);
+    if (!chart.chart) return Error(n, chart.error);
+    station_->areas.charts.push_back(std::move(*chart.chart));
+    station_->chartLines.push_back(n);
+  }
+
+  void CheckAreas(Station& s) {
+    s.areas.station = s.name;
+    const bool any = !s.areas.areas.empty() || !s.areas.charts.empty();
+    if (any && s.areasLine == 0) Error(s.line, "station " + Quoted(s.name) + " has map areas but no areas: line naming their source");
+    if (!s.areas.charts.empty() && s.areas.areas.empty())
+      Error(s.chartLines.front(), "station " + Quoted(s.name) + " has chart: lines but no area: line");
+    for (const AreaFinding& f : CheckStationAreas(s.areas)) {
+      const int at = f.area >= 0 ? s.areaLines[std::size_t(f.area)] : f.chart >= 0 ? s.chartLines[std::size_t(f.chart)] : s.line;
+      Error(at, f.message);
+    }
   }
 
   void Country(int n, const std::string& code) {
@@ -365,6 +411,25 @@ std::vector<FrequencyFacts> FrequencyFactsOf(const StationSource& source) {
     facts.push_back(std::move(out));
   }
   return facts;
+}
+
+std::vector<StationAreas> MapAreasOf(const StationSource& source) {
+  std::vector<StationAreas> areas;
+  for (const Station& s : source.stations)
+    if (!s.areas.areas.empty()) areas.push_back(s.areas);
+  return areas;
+}
+
+std::vector<SourceError> UnmatchedChartTimes(const StationSource& source) {
+  std::vector<SourceError> warnings;
+  for (const Station& s : source.stations) {
+    if (!s.marker.empty()) continue;
+    std::vector<int> minutes;
+    for (const std::string& field : s.schedules)
+      for (int minute : schedule::ParseScheduleField(field).minutes) minutes.push_back(minute);
+    for (const AreaFinding& f : UnmatchedTimes(s.areas, minutes)) warnings.push_back({s.areasLine, f.message});
+  }
+  return warnings;
 }
 
 std::vector<std::string> AddressFileLines(const StationSource& source) {

@@ -15,6 +15,7 @@
 //              callsign, kHz, TX-time, kW, Rpm/IOC ("-" unknown), then the row's
 //              source, then optional words: on=DATE or ended=DATE (status and
 //              its date), sideband=USB|LSB, ref=carrier|dial
+//   areas:, area:, chart:                 (optional) its map areas, as data/map_areas.h writes them
 //
 // Before the first station: banner: and caption: (in double quotes to keep
 // blanks at either end).  Lines starting with "#" and blank lines are ignored.
@@ -27,6 +28,7 @@
 
 #include "context/program.h"
 #include "data/frequency_facts.h"
+#include "data/map_areas.h"
 
 namespace talvo::source {
 
@@ -50,6 +52,9 @@ struct Station {
   std::string marker;  // empty when the station has the seven schedules
   std::array<std::string, 7> schedules;
   std::vector<FrequencyRow> frequencies;
+  StationAreas areas;  // its map areas (data/map_areas.h); none when the source prints none
+  int areasLine = 0;   // source lines of its areas:, area: and chart: lines
+  std::vector<int> areaLines, chartLines;
 };
 
 struct StationSource {
@@ -72,6 +77,12 @@ std::vector<std::string> DataFileLines(const StationSource& source);
 // One entry per station line of DataFileLines, in its order, the end marker
 // left out: the frequency facts file's rows.
 std::vector<FrequencyFacts> FrequencyFactsOf(const StationSource& source);
+
+// The stations' map areas, for TALVO.MAP: those of every station that has some.
+std::vector<StationAreas> MapAreasOf(const StationSource& source);
+
+// A warning for each schedule time of a station that no chart line holds.
+std::vector<SourceError> UnmatchedChartTimes(const StationSource& source);
 
 // The address file's plain lines: each station's name, then its address.
 std::vector<std::string> AddressFileLines(const StationSource& source);
