@@ -47,14 +47,14 @@ std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 // An edge as the area lines write it ("40N", "5.5S", "160E", "115W", any
 // form the position parser takes), or "-" where the source prints none.
 struct Edge {
-  bool ok = false;
   std::optional<double> degrees;
+  std::string error;  // what the position parser says is wrong
 };
 Edge ParseEdge(std::string_view word, bool latitude) {
-  if (word == kNotPrinted) return {true, std::nullopt};
+  if (word == kNotPrinted) return {};
   const geo::Parsed<double> parsed = latitude ? geo::ParseLatitude(word) : geo::ParseLongitude(word);
-  if (!parsed) return {};
-  return {true, *parsed == 0 ? 0.0 : *parsed};
+  if (!parsed) return {std::nullopt, parsed.error};
+  return {*parsed == 0 ? 0.0 : *parsed, {}};
 }
 
 std::string EdgeText(const std::optional<double>& degrees, bool latitude) {
@@ -190,10 +190,9 @@ AreaLineResult ParseAreaLine(std::string_view value) {
     if (word.empty()) return {std::nullopt, "area " + Quoted(area.code) + " needs four edges and a projection"};
     const bool latitude = i < 2;
     const Edge edge = ParseEdge(word, latitude);
-    if (!edge.ok)
-      return {std::nullopt, "area " + Quoted(area.code) + ": " + kEdgeNames[i] + " edge " + Quoted(word) +
-                                " is no " + (latitude ? "latitude (0-90 N or S" : "longitude (0-180 E or W") +
-                                ", or - when not printed)"};
+    if (!edge.error.empty())
+      return {std::nullopt, "area " + Quoted(area.code) + ": " + kEdgeNames[i] + " edge: " + edge.error +
+                                " (a " + (latitude ? "latitude" : "longitude") + ", or - when not printed)"};
     *edges[i] = edge.degrees;
   }
   if (area.south && area.north && *area.south > *area.north)
@@ -301,6 +300,8 @@ MapAreasFile ParseMapAreas(std::string_view text, std::string_view fileName) {
   MapAreasFile file;
   const auto fail = [&](int n, const std::string& message) {
     file.stations.clear();
+    file.line = n;
+    file.fault = message;
     file.error = std::string(fileName) + " line " + std::to_string(n) + ": " + message;
     return file;
   };

@@ -124,7 +124,9 @@ std::string MapAreasText(const std::vector<StationAreas>& stations);
 // TALVO.MAP read back; on a fault, `error` names the file's line.
 struct MapAreasFile {
   std::vector<StationAreas> stations;
-  std::string error;  // "TALVO.MAP line 12: ..."
+  std::string error;  // "TALVO.MAP line 12: ...": the file, the line and the fault
+  int line = 0;       // the fault's line and message alone
+  std::string fault;
 };
 MapAreasFile ParseMapAreas(std::string_view text, std::string_view fileName);
 

@@ -153,9 +153,9 @@ TEST(MapAreas, AFaultyFileIsRefusedNamingItsLine) {
   };
   for (const Case& c : std::vector<Case>{
            {"# something else\n", "TALVO.MAP line 1: not a map areas file"},
-           {head + "area: 1 20N 95N 135E 115W - x\n", "TALVO.MAP line 4: area \"1\": north edge \"95N\" is no latitude"},
-           {head + "area: 1 20N 70N 135E 190W - x\n", "TALVO.MAP line 4: area \"1\": east edge \"190W\" is no longitude"},
-           {head + "area: 1 20E 70N 135E 115W - x\n", "TALVO.MAP line 4: area \"1\": south edge \"20E\" is no latitude"},
+           {head + "area: 1 20N 95N 135E 115W - x\n", "TALVO.MAP line 4: area \"1\": north edge: \"95N\" is beyond 90"},
+           {head + "area: 1 20N 70N 135E 190W - x\n", "TALVO.MAP line 4: area \"1\": east edge: \"190W\" is beyond 180"},
+           {head + "area: 1 20E 70N 135E 115W - x\n", "TALVO.MAP line 4: area \"1\": south edge: \"20E\" is a longitude"},
            {head + "area: 1 70N 20N 135E 115W - x\n", "TALVO.MAP line 4: area \"1\": its south edge is north of"},
            {head + "area: 1 20N 70N 135E 115W -\n", "TALVO.MAP line 4: area \"1\" needs its printed text"},
            {head + "area: 1 20N 70N 135E 115W - x\nchart: 0427 2 SFC\n",

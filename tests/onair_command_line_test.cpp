@@ -129,24 +129,44 @@ TEST_F(SmallData, ListingAcrossMidnightExactly) {
   // AAC ended; AAD on LSB; AAE given as the dial frequency; Bravo has a marker.
   EXPECT_EQ(run.out,
             "UTC 2026-12-21T23:55Z, on the air and starting in the next 20 minutes\n"
-            "STATE  START   MIN  STATION  ITU  PRODUCT   CALL      KHZ     DIAL  SB\n"
-            "on     23:50Z   -5  Alpha    D    SAT PICT  AAA    4000.0   3998.1  USB\n"
-            "                                            AAB    8000.0   7998.1  USB\n"
-            "                                            AAD   10000.0  10001.9  LSB\n"
-            "                                            AAE   11000.0  11000.0  USB\n"
-            "next   00:00Z    5  Alpha    D    SFC ANAL  AAA    4000.0   3998.1  USB\n"
-            "                                            AAB    8000.0   7998.1  USB\n"
-            "                                            AAD   10000.0  10001.9  LSB\n"
-            "                                            AAE   11000.0  11000.0  USB\n"
-            "next   00:10Z   15  Alpha    D    SFC PROG  AAA    4000.0   3998.1  USB\n"
-            "                                            AAB    8000.0   7998.1  USB\n"
-            "                                            AAD   10000.0  10001.9  LSB\n"
-            "                                            AAE   11000.0  11000.0  USB\n");
+            "STATE  START   MIN  STATION  ITU  PRODUCT   AREA  CALL      KHZ     DIAL  SB\n"
+            "on     23:50Z   -5  Alpha    D    SAT PICT  -     AAA    4000.0   3998.1  USB\n"
+            "                                                  AAB    8000.0   7998.1  USB\n"
+            "                                                  AAD   10000.0  10001.9  LSB\n"
+            "                                                  AAE   11000.0  11000.0  USB\n"
+            "next   00:00Z    5  Alpha    D    SFC ANAL  N     AAA    4000.0   3998.1  USB\n"
+            "                                                  AAB    8000.0   7998.1  USB\n"
+            "                                                  AAD   10000.0  10001.9  LSB\n"
+            "                                                  AAE   11000.0  11000.0  USB\n"
+            "next   00:10Z   15  Alpha    D    SFC PROG  -     AAA    4000.0   3998.1  USB\n"
+            "                                                  AAB    8000.0   7998.1  USB\n"
+            "                                                  AAD   10000.0  10001.9  LSB\n"
+            "                                                  AAE   11000.0  11000.0  USB\n");
   const TalvoRun noon = Talvo("now --at 2026-12-22T12:05Z --within 10 --band 3-9", dir_.string());
   EXPECT_EQ(noon.out,
             "UTC 2026-12-22T12:05Z, on the air and starting in the next 10 minutes\n"
-            "STATE  START   MIN  STATION  ITU  PRODUCT   CALL     KHZ    DIAL  SB\n"
-            "on     12:00Z   -5  Alpha    D    SFC ANAL  AAA   4000.0  3998.1  USB\n");
+            "STATE  START   MIN  STATION  ITU  PRODUCT   AREA  CALL     KHZ    DIAL  SB\n"
+            "on     12:00Z   -5  Alpha    D    SFC ANAL  N     AAA   4000.0  3998.1  USB\n");
+}
+
+TEST_F(SmallData, CoveringKeepsTheChartsWhoseAreaHoldsThePositionAndABadAreasFileIsNamed) {
+  const TalvoRun pacific = Talvo("now --at 2026-12-21T23:55Z --within 20 --band 3-5 --covering '45N 150W'", dir_.string());
+  EXPECT_EQ(pacific.status, 0) << pacific.err;
+  EXPECT_EQ(pacific.out,
+            "UTC 2026-12-21T23:55Z, on the air and starting in the next 20 minutes\n"
+            "STATE  START   MIN  STATION  ITU  PRODUCT   AREA  CALL     KHZ    DIAL  SB\n"
+            "next   00:00Z    5  Alpha    D    SFC ANAL  N     AAA   4000.0  3998.1  USB\n");
+  const TalvoRun atlantic = Talvo("now --at 2026-12-21T23:55Z --within 20 --covering=40N,30W", dir_.string());
+  EXPECT_EQ(atlantic.out, "nothing on the air in the next 20 minutes\n");
+  const TalvoRun bad = Talvo("now --covering 45X,150W", dir_.string());
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err.rfind("talvo: now: bad --covering '45X,150W': ", 0), 0u) << bad.err;
+
+  std::ofstream(dir_ / "TALVO.MAP") << "# TALVO map areas 1\nstation: Alpha\narea: N 20N 70N 135E 215W - x\n";
+  const TalvoRun damaged = Talvo("now", dir_.string());
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_EQ(damaged.err.rfind("talvo: TALVO.MAP line 3: area \"N\": east edge: \"215W\" is beyond 180", 0), 0u)
+      << damaged.err;
 }
 
 TEST_F(SmallData, TuneSetsTheSidebandTheDataGives) {

@@ -129,6 +129,7 @@ TEST_F(TalvoDat, BuildMakesTheShippedDataFromTheStationSource) {
   EXPECT_EQ(Read(bin + "/TALVO.DAT"), Read(Path("TALVO.DAT")));
   EXPECT_EQ(Read(bin + "/TALVO.ADR"), Read(Path("TALVO.ADR")));
   EXPECT_EQ(Read(bin + "/TALVO.FRQ"), Read(Path("TALVO.FRQ")));
+  EXPECT_EQ(Read(bin + "/TALVO.MAP"), Read(Path("TALVO.MAP")));
   const ToolRun check = Tool("check " + bin + "/TALVO.DAT");
   EXPECT_EQ(check.status, 0) << check.err;
   EXPECT_EQ(check.err, "");
@@ -378,6 +379,30 @@ TEST_F(TalvoDat, BuildWritesItsFilesAllOrNone) {
   EXPECT_EQ(fs::status(Path("TALVO.ADR")).permissions() & fs::perms::others_read,
             fs::status(Path("stdout")).permissions() & fs::perms::others_read)
       << "made as any new file is";
+}
+
+// The map areas file built from the shipped source: the times its stations
+// send that the printed product lines do not hold are warnings, a bad line
+// an error naming it.
+TEST_F(TalvoDat, CheckOnTheMapAreasFileWarnsOfUnchartedTimesAndNamesABadLine) {
+  const std::string source = std::string(TALVO_SOURCE_DIR) + "/stations/stations.txt";
+  ASSERT_EQ(Tool("build " + source + " " + Path("TALVO.DAT") + " " + Path("TALVO.ADR")).status, 0);
+  const ToolRun check = Tool("check " + Path("TALVO.MAP"));
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_NE(check.err.find(": warning: no chart line holds \"Tokyo\"'s time 0320"), std::string::npos) << check.err;
+  EXPECT_EQ(check.err.find("Northwood"), std::string::npos) << "one map for all its charts: " << check.err;
+
+  std::string text = Read(Path("TALVO.MAP"));
+  const std::size_t area = text.find("\narea: 1 ");
+  ASSERT_NE(area, std::string::npos);
+  text.replace(area + 9, 3, "99N");  // its south edge
+  Write(Path("TALVO.MAP"), text);
+  const int line = int(std::count(text.begin(), text.begin() + area + 1, '\n')) + 1;
+  const ToolRun bad = Tool("check " + Path("TALVO.MAP"));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find(Path("TALVO.MAP") + ":" + std::to_string(line) + ": area \"1\": south edge: \"99N\" is beyond 90"),
+            std::string::npos)
+      << bad.err;
 }
 
 TEST_F(TalvoDat, UnpackRefusesAPlainFile) {

@@ -50,6 +50,7 @@ for path in ./usr/bin/talvo ./usr/bin/talvo-dat ./usr/bin/chartx ./usr/bin/talvo
 done
 [ -f "$build/TALVO.ADR" ] && check "holds the address file" grep -qx ./usr/share/talvo/TALVO.ADR "$work/contents"
 [ -f "$build/TALVO.FRQ" ] && check "holds the frequency facts file" grep -qx ./usr/share/talvo/TALVO.FRQ "$work/contents"
+[ -f "$build/TALVO.MAP" ] && check "holds the map areas file" grep -qx ./usr/share/talvo/TALVO.MAP "$work/contents"
 check "holds the station source" grep -qx ./usr/share/talvo/stations.txt "$work/contents"
 check "nothing outside /usr" sh -c "! grep -v -e '^\./usr\$' -e '^\./usr/' -e '^\.\$' '$work/contents'"
 check "programs executable by all" sh -c "dpkg-deb -c '$deb' | grep ' ./usr/bin/talvo\$' | grep -q '^-rwxr-xr-x'"

@@ -11,7 +11,7 @@ for path in bin/talvo bin/talvo-dat bin/chartx; do
   check "installs $path" [ -x "$prefix/$path" ]
 done
 check "installs the data file" [ -s "$prefix/share/talvo/TALVO.DAT" ]
-check "installs the frequency facts and the station source" [ -s "$prefix/share/talvo/TALVO.FRQ" -a -s "$prefix/share/talvo/stations.txt" ]
+check "installs the frequency facts, the map areas and the station source" [ -s "$prefix/share/talvo/TALVO.FRQ" -a -s "$prefix/share/talvo/TALVO.MAP" -a -s "$prefix/share/talvo/stations.txt" ]
 for page in talvo talvo-dat chartx; do
   check "installs $page(1)" sh -c "ls '$prefix/share/man/man1/$page.1'* >/dev/null 2>&1"
 done
@@ -68,8 +68,8 @@ tm new-session -d -s edit -x 80 -y 25 \
 wait_for 100 [ -s "$work/edit.status" ]
 check "talvo-dat edit builds the user's data: $(cat "$work/edit.out")" [ "$(cat "$work/edit.status" 2>/dev/null)" = 0 ]
 check "its source starts as a copy of the installed one" grep -qF "a copy of $prefix/share/talvo/stations.txt" "$work/edit.out"
-check "TALVO.DAT, TALVO.ADR and TALVO.FRQ in the user's data folder" \
-  [ -s "$xdg/talvo/TALVO.DAT" -a -s "$xdg/talvo/TALVO.ADR" -a -s "$xdg/talvo/TALVO.FRQ" ]
+check "TALVO.DAT, TALVO.ADR, TALVO.FRQ and TALVO.MAP in the user's data folder" \
+  [ -s "$xdg/talvo/TALVO.DAT" -a -s "$xdg/talvo/TALVO.ADR" -a -s "$xdg/talvo/TALVO.FRQ" -a -s "$xdg/talvo/TALVO.MAP" ]
 
 mine=$work/mine
 XDG=$xdg run_installed mine "$mine"

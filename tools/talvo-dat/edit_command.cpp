@@ -164,7 +164,7 @@ int EditUserSource(const std::string& shippedSource, std::ostream& out, std::ost
       if (status != kFine) return status;
       for (const BuildFinding& f : built.findings)
         errors << f.file << (f.line > 0 ? ":" + std::to_string(f.line) : "") << ": warning: " << f.message << "\n";
-      out << "talvo-dat: built " << dat.string() << ", TALVO.ADR and TALVO.FRQ: " << built.sizes.stations - 1
+      out << "talvo-dat: built " << dat.string() << ", TALVO.ADR, TALVO.FRQ and TALVO.MAP: " << built.sizes.stations - 1
           << " station lines, " << built.sizes.details << " stations\n";
       return kFine;
     }

@@ -21,6 +21,7 @@
 #include "data/data_codec.h"
 #include "data/data_file.h"
 #include "schedule/schedule_check.h"
+#include "tools/talvo-dat/map_check.h"
 #include "data/user_data.h"
 #include "tools/talvo-dat/build_command.h"
 #include "tools/talvo-dat/edit_command.h"
@@ -88,7 +89,13 @@ constexpr const char* kCheckHelp =
     "the station names of the data file DAT (--data, plain or stored): two lines\n"
     "a station, the name exactly as the data file's, then the address (\"-\" when\n"
     "not known, never empty), all 7-bit text, no stored line that the program\n"
-    "would misread; lines after the last station are reported as ignored.\n";
+    "would misread; lines after the last station are reported as ignored.\n"
+    "\n"
+    "A map areas file (TALVO.MAP, told by its first line) is checked line by\n"
+    "line: edges out of range, area codes given twice, charts on an area the\n"
+    "station does not print; as warnings, against the TALVO.DAT beside it, a\n"
+    "station it does not have and each scheduled time of a station with areas\n"
+    "line by line that no chart line holds.\n";
 
 std::string ExecutablePath() {
   std::error_code error;
@@ -266,6 +273,7 @@ int Unpack(const Arguments& a) {
 int Check(const Arguments& a) {
   auto bytes = ReadFile(a.files[0]);
   if (!bytes) return kUsageOrIo;
+  if (talvo::LooksLikeMapAreas(*bytes)) return talvo::CheckMapAreasFile(a.files[0], *bytes, std::cerr);
   const bool stored = talvo::LooksStored(*bytes);
   talvo::StoredFile file;
   if (stored) file = talvo::ReadStoredFile(*bytes);
@@ -352,7 +360,7 @@ int Build(const Arguments& a) {
   }
   const std::string source = a.files.empty() ? folder + "/stations.txt" : a.files[0];
   const int status = talvo::BuildFromSource(source, folder + "/TALVO.DAT", folder + "/TALVO.ADR", std::cerr);
-  if (status == kFine) std::cout << "talvo-dat: built " << folder << "/TALVO.DAT, TALVO.ADR and TALVO.FRQ\n";
+  if (status == kFine) std::cout << "talvo-dat: built " << folder << "/TALVO.DAT, TALVO.ADR, TALVO.FRQ and TALVO.MAP\n";
   return status;
 }
 
