@@ -222,7 +222,9 @@ TEST_F(ShippedData, CapeNavalNightAndDayWindowsAndAnAllFrequency) {
 TEST_F(ShippedData, EachBroadcastHasTheMapAreasOfTheChartsPrintedForItsTime) {
   const auto areasOf = [](const char* station, Instant start) {
     Filter f;
-    f.stationPrefix = station;
+    std::string error;
+    f.station = schedule_->StationNamed(station, error);
+    EXPECT_GE(f.station, 0) << error;
     std::vector<std::string> codes;
     for (const Broadcast& b : schedule_->Around(start, 1min, f)) {
       if (b.start != start) continue;
