@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -289,7 +290,13 @@ std::optional<std::string> Connection::Mode() {
   return (*lines)[0];
 }
 
-static std::string KhzOf(int64_t hz) { return std::to_string(hz / 1000) + "." + std::to_string(hz % 1000 / 100); }
+// kHz as set, with as many decimals as the Hz need (one at least): a dial of
+// 4197.85 kHz is not told as 4197.8.
+static std::string KhzOf(int64_t hz) {
+  std::string fraction = std::to_string(1000 + std::abs(hz) % 1000).substr(1);
+  while (fraction.size() > 1 && fraction.back() == '0') fraction.pop_back();
+  return (hz < 0 ? "-" : "") + std::to_string(std::abs(hz) / 1000) + "." + fraction;
+}
 
 std::string Status(const Address& address, Limits limits) {
   Connection rig(address, limits);

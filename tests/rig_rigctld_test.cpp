@@ -44,9 +44,16 @@ TEST_F(Rigctld, TunesTheDialFrequencyAndSidebandAndReadsThemBack) {
   EXPECT_EQ(Rigctl("m").substr(0, 4), "LSB\n");
 }
 
-TEST_F(Rigctld, StatusSaysWhereTheRigIs) {
-  ASSERT_TRUE(Tune(Where(), 4608100, "USB").ok);
-  EXPECT_EQ(Status(Where()), "rigctld at " + Where().Text() + ": 4608.1 kHz USB");
+TEST_F(Rigctld, StatusAndTuningSayTheFigureAsSet) {
+  struct Case {
+    int64_t hz;
+    const char* khz;
+  } cases[] = {{4608100, "4608.1"}, {4197850, "4197.85"}, {14000000, "14000.0"}, {8000001, "8000.001"}};
+  for (const Case& c : cases) {
+    const TuneResult r = Tune(Where(), c.hz, "USB");
+    EXPECT_EQ(r.message, "tuned " + Where().Text() + " to " + c.khz + " kHz USB");
+    EXPECT_EQ(Status(Where()), "rigctld at " + Where().Text() + ": " + c.khz + " kHz USB");
+  }
 }
 
 TEST_F(Rigctld, OneConnectionCarriesEveryCommandAndReply) {
