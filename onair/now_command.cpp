@@ -129,6 +129,8 @@ std::optional<std::vector<std::pair<Hertz, Hertz>>> ParseBands(std::string_view 
 std::optional<NowOptions> ParseNowOptions(const std::vector<std::string>& args, std::chrono::sys_days today,
                                           std::string& error) {
   NowOptions o;
+  bool alarmLeadGiven = false;
+  std::string atText;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool hasValue = false;
@@ -168,12 +170,14 @@ std::optional<NowOptions> ParseNowOptions(const std::vector<std::string>& args, 
       if (!n) return bad("minutes from 0 to 10080 expected");
       o.within = std::chrono::minutes(*n);
     } else if (name == "--alarm-lead") {
+      alarmLeadGiven = true;
       const auto n = WholeNumber(value, 0, 24 * 60);
       if (!n) return bad("minutes from 0 to 1440 expected");
       o.alarmLead = std::chrono::minutes(*n);
     } else if (name == "--at") {
       o.at = schedule::ParseInstant(value, today);
-      if (!o.at) return bad("HHMM or YYYY-MM-DDTHH:MMZ expected");
+      atText = value;
+      if (!o.at) return bad("HHMM (UTC), or YYYY-MM-DDTHH:MM with Z or an offset such as +02:00, expected");
     } else if (name == "--station") {
       if (value.empty()) return bad("a station name or its beginning expected");
       o.station = cp437::FromUtf8(value);
@@ -200,6 +204,24 @@ std::optional<NowOptions> ParseNowOptions(const std::vector<std::string>& args, 
         rest = rest.substr(comma + 1);
       }
     }
+  }
+  if (o.at) {
+    // Every start and end listed must be written back in four-digit years.
+    const Instant at = std::chrono::floor<std::chrono::minutes>(*o.at);
+    if (at - schedule::kLongestProduct < schedule::kEarliestWritable ||
+        at + o.within + schedule::kLongestProduct > schedule::kLatestWritable) {
+      error = "bad --at '" + atText + "': the broadcasts around it would start or end outside the years 0000-9999";
+      return std::nullopt;
+    }
+  }
+  // Options that would be ignored are refused, so that a script learns it.
+  if (o.json && o.watch) {
+    error = "--json and --watch exclude each other: --json is for scripts, --watch a screen";
+    return std::nullopt;
+  }
+  if (alarmLeadGiven && !o.watch) {
+    error = "--alarm-lead sets the board's alarms: it needs --watch";
+    return std::nullopt;
   }
   return o;
 }
@@ -261,6 +283,7 @@ std::string FormatJson(const Schedule& s, const std::vector<Broadcast>& list, In
            ", \"station\": " + JsonString(cp437::ToUtf8(station.name)) + ", \"itu\": " + JsonString(station.itu) +
            ", \"product\": " + JsonString(schedule::LabelOf(b.product)) +
            ", \"start\": " + JsonString(schedule::IsoText(b.start)) +
+           ", \"end\": " + JsonString(schedule::IsoText(b.end)) +
            ", \"minutes\": " + std::to_string(MinutesTo(b, at)) +
            ", \"area\": " + (b.areas.empty() ? std::string("null") : AreaJson(station.areas.areas[std::size_t(b.areas.front())])) +
            ", \"areas\": [";
@@ -300,15 +323,17 @@ int RunNowCommand(const std::vector<std::string>& args, const CommandContext& co
       std::fputs(
           "\nThe broadcasts on the air now and those that start within the next MINUTES\n"
           "(default 60), from the schedules and TX-times of the station data, in UTC.\n"
-          "  --at        another instant: HHMM today, or YYYY-MM-DDTHH:MMZ\n"
+          "  --at        another instant: HHMM today (UTC), or YYYY-MM-DDTHH:MM with Z\n"
+          "              or an offset such as +02:00 (a date and time without one is refused)\n"
           "  --station   the station so named: its whole name, or a beginning no other\n"
           "              station's name has (any case)\n"
           "  --country   stations of that ITU country code\n"
           "  --band      frequencies in these MHz ranges, e.g. 4-9 or 3-5,12-14\n"
           "  --product   only this chart kind, e.g. \"SFC ANAL\" or sat-pict\n"
-          "  --json      a JSON array for scripts\n"
+          "  --json      a JSON array for scripts (not with --watch)\n"
           "  --watch     the full-screen board, refreshed each minute\n"
-          "  --alarm-lead  minutes before the start the board's alarm rings (default 1)\n",
+          "  --alarm-lead  minutes before the start the board's alarm rings (default 1;\n"
+          "              with --watch only)\n",
           context.out);
       return 0;
     }

@@ -189,6 +189,8 @@ std::vector<Broadcast> Schedule::Around(Instant at, minutes within, const Filter
                                       std::pair<int, Product>(minute, Product(kProductCount - 1)));
         const int nextMinute = later != parsed.starts.end() ? later->first : parsed.starts.front().first + kMinutesPerDay;
         const Instant end = std::min(day + minutes(nextMinute), start + kLongestProduct);
+        // Only broadcasts whose start and end IsoText can write.
+        if (start < kEarliestWritable || end > kLatestWritable) continue;
         const bool inProgress = start < at && end > at;
         if (start < at && !inProgress) continue;
         Broadcast b{inProgress, int(s), product, start, end, FrequenciesAt(int(s), minute), {}};
@@ -237,7 +239,7 @@ std::optional<std::chrono::sys_seconds> ParseInstant(std::string_view text, std:
     rest = rest.substr(3);
   }
   minutes offset{0};
-  if (rest == "Z" || rest == "z" || rest.empty()) {
+  if (rest == "Z" || rest == "z") {
   } else if (rest.size() == 6 && (rest[0] == '+' || rest[0] == '-') && rest[3] == ':' && IsDigits(rest.substr(1, 2)) &&
              IsDigits(rest.substr(4, 2)) && Number(rest.substr(1, 2)) <= 23 && Number(rest.substr(4, 2)) <= 59) {
     offset = minutes(Number(rest.substr(1, 2)) * 60 + Number(rest.substr(4, 2)));

@@ -126,7 +126,8 @@ class Schedule {
 
   // In order of start (then station name and product): every broadcast in
   // progress at `at`, then every one that starts in [at, at + within).  A
-  // broadcast needs at least one frequency on the air at its start.
+  // broadcast needs at least one frequency on the air at its start, and its
+  // start and end in the years 0000-9999.
   std::vector<Broadcast> Around(Instant at, std::chrono::minutes within, const Filter& filter = {}) const;
 
   // The station's frequencies that send at that minute of the day, not ended.
@@ -141,9 +142,15 @@ class Schedule {
   std::vector<Parsed> parsed_;
 };
 
+// The first and the last minute IsoText writes: the years 0000-9999.
+inline constexpr Instant kEarliestWritable{std::chrono::sys_days{std::chrono::year(0) / 1 / 1}};
+inline constexpr Instant kLatestWritable{std::chrono::sys_days{std::chrono::year(9999) / 12 / 31} +
+                                         std::chrono::minutes(kMinutesPerDay - 1)};
+
 // A time or a time and date as the command line takes them: "HHMM" (that
-// minute of `today`), or ISO 8601 "YYYY-MM-DDTHH:MM[:SS][Z|+HH:MM|-HH:MM]"
-// ("T" or a blank); nullopt when it is neither.
+// minute of `today`, UTC), or ISO 8601 "YYYY-MM-DDTHH:MM[:SS](Z|+HH:MM|-HH:MM)"
+// ("T" or a blank); nullopt when it is neither.  A date and time without a
+// zone is refused: taking it as UTC would be wrong by the user's offset.
 std::optional<std::chrono::sys_seconds> ParseInstant(std::string_view text, std::chrono::sys_days today);
 // "2026-12-21T10:30Z".
 std::string IsoText(Instant t);

@@ -53,6 +53,7 @@ TEST(NowCommand, JsonOfTheWholeShippedDataParses) {
   std::ofstream(file) << run.out;
   const std::string check = "python3 -c 'import json,sys; a=json.load(open(sys.argv[1])); "
                             "assert len(a) > 100 and {b[\"state\"] for b in a} == {\"on\", \"next\"}; "
+                            "assert all(b[\"start\"] < b[\"end\"] for b in a); "
                             "d=[round(f[\"dial_khz\"]-f[\"khz\"],3) for b in a for f in b[\"frequencies\"]]; "
                             "assert set(d) == {-1.9, 0, 1.9}, set(d)' " +
                             file.string();

@@ -35,7 +35,7 @@ TEST(NowListing, JsonAsScriptsReadIt) {
   EXPECT_EQ(FormatJson(s, s.Around(at, 10min, f), at),
             "[\n"
             " {\"state\": \"on\", \"station\": \"Alpha\", \"itu\": \"D\", \"product\": \"SFC ANAL\", "
-            "\"start\": \"2026-12-22T00:00Z\", \"minutes\": -5, "
+            "\"start\": \"2026-12-22T00:00Z\", \"end\": \"2026-12-22T00:10Z\", \"minutes\": -5, "
             "\"area\": {\"code\": \"N\", \"south\": 20, \"north\": 70, \"west\": 135, \"east\": -115, "
             "\"projection\": \"mercator\", \"printed\": \"20N - 70N, 115W - 135E\"}, "
             "\"areas\": [{\"code\": \"N\", \"south\": 20, \"north\": 70, \"west\": 135, \"east\": -115, "
@@ -43,7 +43,7 @@ TEST(NowListing, JsonAsScriptsReadIt) {
             "\"frequencies\": [{\"callsign\": \"AAA\", "
             "\"khz\": 4000.0, \"dial_khz\": 3998.1, \"sideband\": \"USB\"}]},\n"
             " {\"state\": \"next\", \"station\": \"Alpha\", \"itu\": \"D\", \"product\": \"SFC PROG\", "
-            "\"start\": \"2026-12-22T00:10Z\", \"minutes\": 5, "
+            "\"start\": \"2026-12-22T00:10Z\", \"end\": \"2026-12-22T00:30Z\", \"minutes\": 5, "
             "\"area\": {\"code\": \"N\", \"south\": 20, \"north\": 70, \"west\": 135, \"east\": -115, "
             "\"projection\": \"mercator\", \"printed\": \"20N - 70N, 115W - 135E\"}, "
             "\"areas\": [{\"code\": \"N\", \"south\": 20, \"north\": 70, \"west\": 135, \"east\": -115, "
@@ -76,7 +76,18 @@ TEST(NowOptions, ValuesAndTheirErrors) {
     const char* message;
   } bad[] = {
       {{"--within", "-3"}, "bad --within '-3': minutes from 0 to 10080 expected"},
-      {{"--at", "25:00"}, "bad --at '25:00': HHMM or YYYY-MM-DDTHH:MMZ expected"},
+      {{"--at", "25:00"}, "bad --at '25:00': HHMM (UTC), or YYYY-MM-DDTHH:MM with Z or an offset such as +02:00, expected"},
+      {{"--at", "2026-12-21T10:00"}, "bad --at '2026-12-21T10:00': HHMM (UTC), or YYYY-MM-DDTHH:MM with Z or an offset such as +02:00, expected"},
+      // Every start and end listed stays in the years 0000-9999.
+      {{"--at", "9999-12-31T23:59Z"}, "bad --at '9999-12-31T23:59Z': the broadcasts around it would start or end "
+                                      "outside the years 0000-9999"},
+      {{"--at=0000-01-01T00:00Z"}, "bad --at '0000-01-01T00:00Z': the broadcasts around it would start or end "
+                                   "outside the years 0000-9999"},
+      {{"--within", "1440", "--at", "9999-12-31T00:00Z"}, "bad --at '9999-12-31T00:00Z': the broadcasts around it "
+                                                          "would start or end outside the years 0000-9999"},
+      // Options that would be ignored.
+      {{"--watch", "--json"}, "--json and --watch exclude each other: --json is for scripts, --watch a screen"},
+      {{"--alarm-lead", "5"}, "--alarm-lead sets the board's alarms: it needs --watch"},
       {{"--band", "9-4"}, "bad --band '9-4': MHz ranges such as 4-9 or 8 expected"},
       {{"--product", "ICE"}, "bad --product 'ICE': one of SFC ANAL, SFC PROG, 500hPa ANAL, 500hPa PROG, SST PROG, "
                              "SAT PICT, TROP WNG expected"},
@@ -86,6 +97,8 @@ TEST(NowOptions, ValuesAndTheirErrors) {
       {{"--covering", "95N,30W"}, "bad --covering '95N,30W': bad position \"95N,30W\": \"95N\" is beyond 90\u00b0"},
       {{"now"}, "unknown option 'now'"},
   };
+  for (const auto& edge : {"9999-12-31T22:39Z", "0000-01-01T00:20Z"})
+    EXPECT_TRUE(ParseNowOptions({"--at", edge}, today, error)) << edge << ": " << error;
   for (const Bad& b : bad) {
     error.clear();
     EXPECT_FALSE(ParseNowOptions(b.args, today, error)) << b.message;

@@ -70,11 +70,13 @@ TEST(Instants, CommandLineFormsAndRefusals) {
       {"1030", Utc(2026, 12, 21, 10, 30)},
       {"0000", Utc(2026, 12, 21, 0, 0)},
       {"2026-12-21T10:30Z", Utc(2026, 12, 21, 10, 30)},
-      {"2026-12-21 10:30", Utc(2026, 12, 21, 10, 30)},
+      {"2026-12-21 10:30z", Utc(2026, 12, 21, 10, 30)},
       {"2027-01-02T23:59:58Z", Utc(2027, 1, 2, 23, 59, 58)},
       {"2026-12-21T12:30+02:00", Utc(2026, 12, 21, 10, 30)},
       {"2026-12-21T00:30-01:00", Utc(2026, 12, 21, 1, 30)},
       {"10:30", std::nullopt},
+      {"2026-12-21T10:30", std::nullopt},  // no zone: UTC would be a guess
+      {"2026-12-21 10:30:15", std::nullopt},
       {"2460", std::nullopt},
       {"2026-02-30T10:00Z", std::nullopt},
       {"2026-12-21T24:00Z", std::nullopt},
@@ -137,6 +139,16 @@ TEST(Around, BroadcastsInProgressAndNextOnTheSmallSchedule) {
       {"the start is in the span, its end is not", Minute(2026, 12, 21, 23, 40), 10min, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Described(s, s.Around(c.at, c.within)), c.expected) << c.what;
+}
+
+TEST(Around, ListsOnlyWhatTheFourDigitYearsHold) {
+  // 23:30 until 23:50, 23:55 until 00:15 the next day.
+  const Schedule s({Station{"Delta", "D", {"2330 2355", "", "", "", "", "", ""}, {testing::Freq("DDD", "5000", "ALL")}}});
+  EXPECT_EQ(Described(s, s.Around(Minute(9999, 12, 31, 23, 40), 60min)),
+            (std::vector<std::string>{"on 23:30Z-23:50Z Delta SFC ANAL 5000.0"}));
+  EXPECT_EQ(Described(s, s.Around(Minute(0, 1, 1, 0, 5), 60min)), (std::vector<std::string>{}));
+  EXPECT_EQ(Described(s, s.Around(Minute(0, 1, 1, 23, 40), 60min)),
+            (std::vector<std::string>{"on 23:30Z-23:50Z Delta SFC ANAL 5000.0", "next 23:55Z-00:15Z Delta SFC ANAL 5000.0"}));
 }
 
 TEST(Around, MarkerStationAndEndedFrequencyNeverListed) {
