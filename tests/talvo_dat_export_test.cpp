@@ -247,6 +247,7 @@ TEST_F(TalvoDatExport, TheScheduleFileHasTheLoadersStructureAndADurationOnEveryM
   EXPECT_EQ(station.attributes.at("Name"), "Alpha Fax");
 
   std::map<std::string, std::vector<std::string>> timesByKhz;
+  std::map<std::string, std::string> sidebandByKhz, contentsByKhz;
   for (const auto& frequency : station.children) {
     ASSERT_EQ(frequency->name, "Frequency");
     std::vector<std::string> times;
@@ -263,24 +264,36 @@ TEST_F(TalvoDatExport, TheScheduleFileHasTheLoadersStructureAndADurationOnEveryM
       times.push_back(time);
     }
     std::stringstream khz(frequency->attributes.at("khz"));
-    for (std::string one; std::getline(khz, one, ',');) timesByKhz[one] = times;
+    for (std::string one; std::getline(khz, one, ',');) {
+      timesByKhz[one] = times;
+      sidebandByKhz[one] = frequency->attributes.at("sideband");
+      contentsByKhz[one] = frequency->children.front()->attributes.at("Contents");
+    }
   }
-  // The ended frequency is gone; the dial row's frequency is given as the
-  // assigned one, as the plug-in's schedules list them; the window row sends
-  // only in its hours.
+  // The plug-in's alarm says to tune 1.9 kHz below khz: so khz is the dial
+  // plus 1.9, the published frequency where that is a USB carrier's.  The
+  // ended frequency is gone; the window rows send only in their hours.
   EXPECT_EQ(timesByKhz.size(), 4u);
-  for (const char* khz : {"4000.0", "4199.75", "6328.5", "8001.9"}) EXPECT_TRUE(timesByKhz.count(khz)) << khz;
+  for (const char* khz : {"4000.0", "4199.75", "6332.3", "8001.9"}) EXPECT_TRUE(timesByKhz.count(khz)) << khz;
   EXPECT_EQ(timesByKhz["4000.0"], (std::vector<std::string>{"0000", "0010", "0600", "1200", "1800"}));
-  EXPECT_EQ(timesByKhz["6328.5"], (std::vector<std::string>{"0000", "0010", "0600"}));
   EXPECT_EQ(timesByKhz.count("7305.0"), 0u);
+  // The LSB row (dial 6330.4 kHz) in an element of its own, its entries saying so.
+  EXPECT_EQ(timesByKhz["6332.3"], (std::vector<std::string>{"0000", "0010", "0600"}));
+  EXPECT_EQ(sidebandByKhz["6332.3"], "LSB");
+  EXPECT_EQ(contentsByKhz["6332.3"], "Surface analysis (lower sideband; published 6328.5 kHz)");
+  for (const char* khz : {"4000.0", "4199.75", "8001.9"}) {
+    EXPECT_EQ(sidebandByKhz[khz], "USB") << khz;
+    EXPECT_EQ(contentsByKhz[khz].find("sideband"), std::string::npos) << khz;
+  }
 }
 
-TEST_F(TalvoDatExport, SdrppBookmarksAreDialFrequenciesInHertzWithTheSidebandsMode) {
-  const json config = json::parse(Export("sdrpp"));
-  const std::string list = config.at("selectedList");
-  ASSERT_TRUE(config.at("lists").contains(list));
-  EXPECT_TRUE(config.at("lists").at(list).at("showOnWaterfall").is_boolean());
-  const json& bookmarks = config.at("lists").at(list).at("bookmarks");
+// The frequency manager's Import button takes a file whose top level is an
+// object holding "bookmarks" (and adds them to the list selected there).
+TEST_F(TalvoDatExport, SdrppBookmarksAreTheFileTheImportButtonTakes) {
+  const json file = json::parse(Export("sdrpp"));
+  ASSERT_TRUE(file.is_object());
+  EXPECT_EQ(file.size(), 1u) << "no configuration of the module's own to overwrite";
+  const json& bookmarks = file.at("bookmarks");
   ASSERT_TRUE(bookmarks.is_object());
   // Keys are the names: as many as frequencies on the air, so none was lost to a twin.
   EXPECT_EQ(bookmarks.size(), 4u);

@@ -32,5 +32,11 @@ for page in talvo talvo-dat chartx talvo-fax; do
   echo "checked: $page(1)"
 done
 
+# talvo(1), the page a reader starts from, leads to every other one.
+see_also=$(sed -n '/^\.SH SEE ALSO/,/^\.SH/p' "$build/man/talvo.1" | sed 's/\\-/-/g')
+for page in talvo-dat chartx talvo-fax; do
+  echo "$see_also" | grep -q "^\.BR $page (1)" || fail "talvo(1) does not name $page(1) in SEE ALSO"
+done
+
 [ "$failures" -eq 0 ] && echo "all passed" || echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -37,6 +37,9 @@ constexpr std::array<const char*, kProducts> kProductNames = {
     "Surface analysis",  "Surface prognosis",   "500 hPa analysis", "500 hPa prognosis",
     "Sea state prognosis", "Satellite picture", "Tropical warning"};
 
+// The chart-plotter plug-in tunes its receiver this far below a schedule's kHz.
+constexpr int64_t kPlugInDialOffsetHertz = 1900;
+
 // A radiofax signal in SSB: the passband a receiver opens for it.
 constexpr int kBandwidthHertz = 3000;
 
@@ -187,7 +190,11 @@ std::string ExportJson(const ExportData& data) {
 
 // The plug-in lists a station's frequencies by the hours they send: one
 // Frequency element per TX-time, holding the products sent in its hours, each
-// running until the station's next product, 20 minutes at most.
+// running until the station's next product, 20 minutes at most.  Its alarm
+// tells the user to tune 1.9 kHz below khz, on the upper sideband: so khz is
+// the frequency 1.9 kHz above the dial, and a lower-sideband row, marked
+// sideband="LSB", gets an element of its own whose entries say so (the
+// plug-in reads only khz and the Map elements; other attributes it passes by).
 std::string ExportWeatherFaxXml(const ExportData& data) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OCPNWeatherFaxSchedules>\n";
   for (std::size_t k = 0; k < data.stations.size(); ++k) {
@@ -204,32 +211,40 @@ std::string ExportWeatherFaxXml(const ExportData& data) {
       return std::clamp(gap, 1, int(schedule::kLongestProduct.count()));
     };
 
-    std::map<std::string, std::vector<const ExportRow*>> byWindow;
-    std::vector<std::string> windows;  // in the order of the first frequency of each
+    // The upper-sideband rows of a TX-time share an element; each LSB row
+    // has one, its entries naming its dial.
+    struct Group {
+      std::string txTime;
+      std::vector<const ExportRow*> rows;
+      bool lsb = false;
+    };
+    std::vector<Group> groups;  // in the order of the first frequency of each
     for (const ExportRow& r : data.rows) {
       if (r.station != int(k) || !OnAir(r)) continue;
-      if (!byWindow.count(r.txTime)) windows.push_back(r.txTime);
-      byWindow[r.txTime].push_back(&r);
+      const bool lsb = r.facts.sideband == Sideband::kLsb;
+      const auto shared = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return !lsb && !g.lsb && g.txTime == r.txTime; });
+      if (shared != groups.end())
+        shared->rows.push_back(&r);
+      else
+        groups.push_back({r.txTime, {&r}, lsb});
     }
     std::string body;
-    for (const std::string& window : windows) {
-      const schedule::TxWindow tx = schedule::ParseTxTime(window);
+    for (const Group& group : groups) {
+      const schedule::TxWindow tx = schedule::ParseTxTime(group.txTime);
+      const ExportRow& first = *group.rows.front();
+      const std::string note =
+          group.lsb ? " (lower sideband; published " + Kilohertz(first.publishedHertz) + " kHz)" : "";
       std::string maps;
       for (const auto& [minute, product] : starts) {
         if (!schedule::Sends(tx, minute)) continue;
-        maps += "      <Map Time=\"" + Hhmm(minute) + "\" Contents=\"" + kProductNames[std::size_t(product)] +
+        maps += "      <Map Time=\"" + Hhmm(minute) + "\" Contents=\"" + XmlAttribute(kProductNames[std::size_t(product)] + note) +
                 "\" Duration=\"" + std::to_string(duration(minute)) + "\"/>\n";
       }
       if (maps.empty()) continue;
-      // The plug-in's frequencies are the assigned ones its schedules list.
       std::string khz;
-      for (const ExportRow* r : byWindow[window]) {
-        const int64_t assigned = r->facts.reference == Reference::kDial
-                                     ? r->dialHertz + (r->facts.sideband == Sideband::kLsb ? -1900 : 1900)
-                                     : r->publishedHertz;
-        khz += (khz.empty() ? "" : ",") + Kilohertz(assigned);
-      }
-      body += "    <Frequency khz=\"" + khz + "\">\n" + maps + "    </Frequency>\n";
+      for (const ExportRow* r : group.rows) khz += (khz.empty() ? "" : ",") + Kilohertz(r->dialHertz + kPlugInDialOffsetHertz);
+      body += "    <Frequency khz=\"" + khz + "\" sideband=\"" + (group.lsb ? "LSB" : "USB") + "\">\n" + maps +
+              "    </Frequency>\n";
     }
     if (!body.empty()) out += "  <Station Name=\"" + XmlAttribute(s.name) + "\">\n" + body + "  </Station>\n";
   }
@@ -262,22 +277,21 @@ std::vector<const ExportRow*> OnAirByDial(const ExportData& data) {
 
 }  // namespace
 
-// SDR++'s frequency manager keeps its lists in one JSON file; this is such a
-// file with a single list.
+// What SDR++'s frequency manager takes from its Import button: an object whose
+// "bookmarks" each have a frequency and bandwidth in Hz and the radio
+// module's mode; they join the list selected there, beside the user's own.
 std::string ExportSdrpp(const ExportData& data) {
-  constexpr const char* kList = "TALVO radiofax";
   const std::vector<const ExportRow*> rows = OnAirByDial(data);
   const std::vector<std::string> names = UniqueNames(data, rows);
-  std::string out = std::string("{\n  \"bookmarkDisplayMode\": 1,\n  \"lists\": {\n    \"") + kList +
-                    "\": {\n      \"bookmarks\": {\n";
+  std::string out = "{\n  \"bookmarks\": {\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     // The radio module's modes: 4 is USB, 6 LSB.
     const int mode = rows[i]->facts.sideband == Sideband::kLsb ? 6 : 4;
-    out += "        " + JsonString(names[i]) + ": {\"bandwidth\": " + std::to_string(kBandwidthHertz) +
+    out += "    " + JsonString(names[i]) + ": {\"bandwidth\": " + std::to_string(kBandwidthHertz) +
            ", \"frequency\": " + std::to_string(rows[i]->dialHertz) + ", \"mode\": " + std::to_string(mode) + "}" +
            (i + 1 < rows.size() ? "," : "") + "\n";
   }
-  return out + "      },\n      \"showOnWaterfall\": true\n    }\n  },\n  \"selectedList\": \"" + kList + "\"\n}\n";
+  return out + "  }\n}\n";
 }
 
 // KiwiSDR's dx label list: the dial frequency in kHz, the mode, the label and
