@@ -21,7 +21,9 @@
 #include "fax/decoder.h"
 #include "fax/encoder.h"
 #include "fax/fax_signal.h"
+#include "georef/outputs.h"
 #include "image/png.h"
+#include "tools/talvo-fax/georef_command.h"
 #include "tools/talvo-fax/live_input.h"
 #include "tools/talvo-fax/live_view.h"
 
@@ -47,11 +49,14 @@ constexpr const char* kUsageText =
     "       talvo-fax decode - [--rate HZ] [-o OUT.png] [OPTIONS]\n"
     "       talvo-fax decode --device[=SOURCE] [--rate HZ] [-o OUT.png] [OPTIONS]\n"
     "       talvo-fax encode IMAGE.png -o OUT.wav [OPTIONS]\n"
+    "       talvo-fax georef CHART.png --projection P --point X,Y=LAT,LON ... [OPTIONS]\n"
     "       talvo-fax --help | --version\n"
     "\n"
     "Decodes HF radiofax (weather fax) audio into chart images, and makes\n"
     "radiofax signals from pictures to test a receiving set-up.\n"
-    "Run 'talvo-fax decode --help' or 'talvo-fax encode --help' for one command.\n"
+    "Georeferences charts for chart plotters and GIS (GeoTIFF and KAP).\n"
+    "Run 'talvo-fax decode --help', 'talvo-fax encode --help' or\n"
+    "'talvo-fax georef --help' for one command.\n"
     "Exit status: 0 fine (also when no fax signal was found), 1 failure, 2 usage.\n";
 
 constexpr const char* kDecodeHelp =
@@ -80,7 +85,12 @@ constexpr const char* kDecodeHelp =
     "                        chartx shows one; any key ends the reception (the chart\n"
     "                        so far is kept) or, after the end, the view\n"
     "  --picture=KIND        with --view: sixel, kitty, iterm, symbols or braille\n"
-    "                        (default: what the terminal shows best)\n";
+    "                        (default: what the terminal shows best)\n"
+    "  --station S --area A  the chart's station and map area (or product): with a\n"
+    "                        calibration kept for them (talvo-fax georef --save),\n"
+    "                        CHART.tif and CHART.kap are written beside CHART.png,\n"
+    "                        and CHART.json says what the chart is and where it lies\n"
+    "  --georef WHICH        none, tif, kap or both (default both)\n";
 
 constexpr const char* kEncodeHelp =
     "Usage: talvo-fax encode IMAGE.png -o OUT.wav [OPTIONS]\n"
@@ -168,6 +178,10 @@ class ChartFiles : public DecoderListener {
   // the input never takes an existing file's place.
   ChartFiles(std::string base, bool timestamped, bool overwrite)
       : base_(std::move(base)), timestamped_(timestamped), overwrite_(overwrite) {}
+  // Each chart georeferenced beside its PNG from the station's calibration.
+  void Georeference(std::string station, std::string area, georef::GeorefFormats formats) {
+    station_ = std::move(station), area_ = std::move(area), formats_ = formats;
+  }
 
   void ImageStarted(const ImageInfo& info) override {
     picture_ = image::GreyImage(info.width, 0);
@@ -201,13 +215,27 @@ class ChartFiles : public DecoderListener {
                  picture_.width, picture_.height, info_.ioc, info_.ioc_from_signal ? " (start signal)" : "", info_.lpm,
                  info_.lpm_from_signal ? " (phasing)" : "", info_.phased ? "phased" : "not phased", info_.ppm, end);
     written_.push_back(name);
+    if (!station_.empty()) {
+      const georef::GeorefResult result =
+          georef::WriteGeoreferencedOutputs(name, picture_, {station_, area_, info_.lpm, info_.ioc}, formats_);
+      for (const std::string& file : result.written) std::fprintf(stderr, "talvo-fax: wrote %s\n", file.c_str());
+      if (!result.note.empty()) std::fprintf(stderr, "talvo-fax: %s\n", result.note.c_str());
+      if (!result.error.empty()) {
+        std::fprintf(stderr, "talvo-fax: %s\n", result.error.c_str());
+        georef_failed_ = true;
+      }
+    }
   }
   bool Open() const { return open_; }
   void ShowProgress(bool on) { progress_ = on; }
   void InputFailed() { input_failed_ = true; }
   int Written() const { return int(written_.size()); }
+  bool GeorefFailed() const { return georef_failed_; }
 
  private:
+  std::string station_, area_;
+  georef::GeorefFormats formats_ = georef::GeorefFormats::kBoth;
+  bool georef_failed_ = false;
   std::string base_;
   bool timestamped_, overwrite_;
   bool progress_ = false, input_failed_ = false;
@@ -235,10 +263,21 @@ int Decode(Arguments& args) {
   double rate = 11025, device_limit = talvo_fax::kDefaultDeviceLimitSeconds;
   bool rate_given = false, limit_given = false, view = false;
   std::optional<chartx::PictureKind> picture;
+  std::string station, area;
+  std::optional<georef::GeorefFormats> georef_formats;
   DecoderOptions options;
   for (std::string item; args.Next(item);) {
     if (item == "--help" || item == "-h") {
       std::cout << kDecodeHelp;
+      return kFine;
+    } else if (Arguments::Is(item, "--station")) {
+      station = args.Value("--station", item);
+    } else if (Arguments::Is(item, "--area")) {
+      area = args.Value("--area", item);
+    } else if (Arguments::Is(item, "--georef")) {
+      const std::string which = args.Value("--georef", item);
+      georef_formats = georef::GeorefFormatsFromName(which);
+      if (!georef_formats) throw UsageError("--georef " + which + ": use none, tif, kap or both");
       return kFine;
     } else if (item == "-o" || Arguments::Is(item, "--output")) {
       output = args.Value("-o", item);
@@ -281,6 +320,8 @@ int Decode(Arguments& args) {
   }
   if (input.empty() && !live) throw UsageError("decode: no INPUT given");
   if (picture && !view) throw UsageError("--picture is for --view");
+  if (station.empty() != area.empty()) throw UsageError("--station and --area go together");
+  if (georef_formats && station.empty()) throw UsageError("--georef is for --station and --area");
   if (!input.empty() && live) throw UsageError("decode: an INPUT or --device, not both");
   if (limit_given && !live) throw UsageError("--device-timeout is for --device");
   if (rate_given && !(live || input == "-")) throw UsageError("--rate is for '-' and --device; a sound file has its own");
@@ -327,6 +368,7 @@ int Decode(Arguments& args) {
 
   options.sample_rate = audio->Rate();
   ChartFiles charts(base, timestamped, overwrite);
+  if (!station.empty()) charts.Georeference(station, area, georef_formats.value_or(georef::GeorefFormats::kBoth));
   chartx::ChartView chart_view{image::GreyImage()};
   talvo_fax::ViewedRows viewed(charts, chart_view);
   // The view has the terminal: no progress line under it.
@@ -392,7 +434,7 @@ int Decode(Arguments& args) {
     std::cerr << "talvo-fax: " << e.what() << "\n";
     return kFailed;
   }
-  if (!input_error.empty()) return kFailed;
+  if (!input_error.empty() || charts.GeorefFailed()) return kFailed;
   if (charts.Written() == 0) std::cerr << "talvo-fax: no fax signal found\n";
   return kFine;
 }
@@ -467,6 +509,7 @@ int main(int argc, char** argv) {
     Arguments args(argc, argv, 2);
     if (command == "decode") return Decode(args);
     if (command == "encode") return Encode(args);
+    if (command == "georef") return talvo_fax::GeorefCommand(std::vector<std::string>(argv + 2, argv + argc));
     return Usage("unknown command " + command);
   } catch (const UsageError& e) {
     return Usage(e.what());

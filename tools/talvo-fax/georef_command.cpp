@@ -1,0 +1,272 @@
+#include "tools/talvo-fax/georef_command.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+#include "geo/coordinates.h"
+#include "georef/calibration_file.h"
+#include "georef/fit.h"
+#include "georef/outputs.h"
+#include "georef/sidecar.h"
+#include "image/png.h"
+
+namespace talvo_fax {
+
+const char* const kGeorefHelp =
+    "Usage: talvo-fax georef CHART.png --projection mercator|polar|flat --point X,Y=LAT,LON ...\n"
+    "                        [--true-lat DEG] [--save STATION AREA [--replace]] [-o OUT.tif|OUT.kap]\n"
+    "       talvo-fax georef CHART.png --station STATION --area AREA -o OUT.tif|OUT.kap\n"
+    "\n"
+    "Fits the chart's georeference to points whose pixel and place are known\n"
+    "(grid crossings: X,Y the pixel from the top left, as an image viewer shows\n"
+    "it; the place as 40N,150W, 45.5,-150 or 45°30'N 150°W) and prints each\n"
+    "point's residual in pixels and nautical miles.  Mercator and flat\n"
+    "(equidistant cylindrical) charts take two points or more, polar\n"
+    "stereographic charts three or more; with more, the fit is checked and\n"
+    "refused when a point lies more than --max-residual pixels from it.\n"
+    "\n"
+    "  --projection P        mercator, flat or polar (north or south: the points' side)\n"
+    "  --point X,Y=LAT,LON   a point; give one --point for each\n"
+    "  --true-lat DEG        the latitude where the chart's scale is true (polar: 60N\n"
+    "                        or 60S unless given; it does not move the fit)\n"
+    "  --max-residual PX     the largest residual a checked fit may have (default 5)\n"
+    "  --save STATION AREA   keep the calibration for the station's map area (or its\n"
+    "                        product where the area is not known) in the user's\n"
+    "                        calibration file, with the chart's lpm and IOC\n"
+    "  --replace             with --save: replace a calibration already kept\n"
+    "  --lpm N, --ioc N      the chart's lpm and IOC (default: from the sidecar that\n"
+    "                        decode wrote, else 120 and the IOC of the chart's width)\n"
+    "  --station S --area A  take the points from the calibration kept for them\n"
+    "  -o, --output FILE     write a GeoTIFF (.tif, .tiff) or a KAP file (.kap, always\n"
+    "                        Mercator: other charts are reprojected); give -o twice\n"
+    "                        for both\n";
+
+namespace {
+
+enum Status { kFine = 0, kFailed = 1, kUsage = 2 };
+
+struct Usage {
+  std::string message;
+};
+
+int Fail(const std::string& message) {
+  std::cerr << "talvo-fax: " << message << "\n";
+  return kFailed;
+}
+
+std::string Decimal(double v, int places) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", places, v);
+  return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Describe(const georef::ProjectionSpec& spec) {
+  const std::string meridian = geo::FormatLongitude(spec.centralLongitude);
+  switch (spec.kind) {
+    case georef::ProjectionKind::kMercator: return "Mercator, centred on " + meridian;
+    case georef::ProjectionKind::kFlat: return "equidistant cylindrical (flat), centred on " + meridian;
+    case georef::ProjectionKind::kPolar:
+      return std::string(spec.trueLatitude < 0 ? "south" : "north") + " polar stereographic, true at " +
+             geo::FormatLatitude(spec.trueLatitude) + ", " + meridian + " down the middle";
+  }
+  return "";
+}
+
+void Report(const georef::Fit& fit) {
+  std::cout << "fit of " << fit.points.size() << " points: " << Describe(fit.projection) << "\n";
+  for (std::size_t i = 0; i < fit.points.size(); ++i) {
+    char line[200];
+    std::snprintf(line, sizeof line, "  point %zu  %-34s %7s px %8s nm\n", i + 1,
+                  georef::FormatControlPoint(fit.points[i]).c_str(), Decimal(fit.residuals[i].pixels, 2).c_str(),
+                  Decimal(fit.residuals[i].nauticalMiles, 2).c_str());
+    std::cout << line;
+  }
+  if (fit.checked) {
+    const georef::Residual& worst = fit.residuals[fit.Worst()];
+    std::cout << "worst residual " << Decimal(worst.pixels, 2) << " px (" << Decimal(worst.nauticalMiles, 2)
+              << " nm), point " << fit.Worst() + 1 << "\n";
+  } else {
+    std::cout << "not checked: exactly the " << georef::PointsNeeded(fit.projection.kind) << " points a "
+              << georef::ProjectionName(fit.projection.kind)
+              << " fit needs, which it meets whatever they are; one more point checks it\n";
+  }
+}
+
+int Run(const std::vector<std::string>& args) {
+  std::string chartPath, station, area, saveStation, saveArea;
+  std::optional<georef::ProjectionKind> kind;
+  std::optional<double> trueLatitude;
+  std::vector<georef::ControlPoint> points;
+  std::vector<std::string> outputs;
+  double maxResidual = georef::kDefaultMaxResidualPixels;
+  int lpm = 0, ioc = 0;
+  bool save = false, replace = false;
+
+  std::size_t at = 0;
+  const auto value = [&](const std::string& item, const std::string& option) -> std::string {
+    if (item.size() > option.size() && item[option.size()] == '=') return item.substr(option.size() + 1);
+    if (at >= args.size()) throw Usage{option + " needs a value"};
+    return args[at++];
+  };
+  const auto is = [](const std::string& item, const std::string& option) {
+    return item == option || item.rfind(option + "=", 0) == 0;
+  };
+  const auto whole = [](const std::string& option, const std::string& text) {
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+      throw Usage{option + " " + text + ": not a whole number"};
+    return std::stoi(text);
+  };
+  while (at < args.size()) {
+    const std::string item = args[at++];
+    if (item == "--help" || item == "-h") {
+      std::cout << kGeorefHelp;
+      return kFine;
+    } else if (is(item, "--projection")) {
+      const std::string name = value(item, "--projection");
+      kind = georef::ProjectionFromName(Lower(name));
+      if (!kind) throw Usage{"--projection " + name + ": use mercator, polar or flat"};
+    } else if (is(item, "--point")) {
+      const geo::Parsed<georef::ControlPoint> p = georef::ParseControlPoint(value(item, "--point"));
+      if (!p) throw Usage{"--point: " + p.error};
+      points.push_back(*p);
+    } else if (is(item, "--true-lat")) {
+      const geo::Parsed<double> lat = geo::ParseLatitude(value(item, "--true-lat"));
+      if (!lat) throw Usage{"--true-lat: " + lat.error};
+      trueLatitude = *lat;
+    } else if (is(item, "--max-residual")) {
+      const std::string text = value(item, "--max-residual");
+      char* end = nullptr;
+      maxResidual = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !(maxResidual > 0 && maxResidual < 1e6))
+        throw Usage{"--max-residual " + text + ": a number of pixels above 0"};
+    } else if (item == "--save") {
+      if (at + 2 > args.size()) throw Usage{"--save needs STATION and AREA"};
+      saveStation = args[at++];
+      saveArea = args[at++];
+      save = true;
+    } else if (item == "--replace") {
+      replace = true;
+    } else if (is(item, "--station")) {
+      station = value(item, "--station");
+    } else if (is(item, "--area")) {
+      area = value(item, "--area");
+    } else if (is(item, "--lpm")) {
+      lpm = whole("--lpm", value(item, "--lpm"));
+      if (lpm != 60 && lpm != 90 && lpm != 120 && lpm != 240) throw Usage{"--lpm " + std::to_string(lpm) + ": use 60, 90, 120 or 240"};
+    } else if (is(item, "--ioc")) {
+      ioc = whole("--ioc", value(item, "--ioc"));
+      if (ioc != 288 && ioc != 576) throw Usage{"--ioc " + std::to_string(ioc) + ": use 288 or 576"};
+    } else if (item == "-o" || is(item, "--output")) {
+      const std::string out = value(item, item == "-o" ? "-o" : "--output");
+      const std::string lower = Lower(out);
+      if (!EndsWith(lower, ".tif") && !EndsWith(lower, ".tiff") && !EndsWith(lower, ".kap"))
+        throw Usage{"-o " + out + ": name a .tif or a .kap file"};
+      outputs.push_back(out);
+    } else if (item.size() > 1 && item[0] == '-') {
+      throw Usage{"georef: unknown option " + item};
+    } else if (chartPath.empty()) {
+      chartPath = item;
+    } else {
+      throw Usage{"georef: one CHART.png only, not also " + item};
+    }
+  }
+  if (chartPath.empty()) throw Usage{"georef: no CHART.png given"};
+  if (station.empty() != area.empty()) throw Usage{"--station and --area go together"};
+  const bool fromCalibration = !station.empty();
+  if (fromCalibration && (!points.empty() || kind || trueLatitude))
+    throw Usage{"--station and --area take the calibration's points: no --point, --projection or --true-lat with them"};
+  if (!fromCalibration && points.empty()) throw Usage{"georef: no --point given (or --station and --area)"};
+  if (!fromCalibration && !kind) throw Usage{"georef: no --projection given (mercator, polar or flat)"};
+  if (fromCalibration && save) throw Usage{"--save is for a calibration made from --point"};
+  if (replace && !save) throw Usage{"--replace is for --save"};
+
+  image::GreyImage chart;
+  std::string error;
+  if (!image::ReadPng(chartPath, chart, error)) return Fail(error);
+
+  georef::FitRequest request;
+  double limit = maxResidual;
+  if (fromCalibration) {
+    const std::string file = georef::CalibrationFilePath();
+    const std::optional<georef::Calibration> c = georef::FindCalibration(file, station, area, error);
+    if (!error.empty()) return Fail(error);
+    if (!c) return Fail("no calibration for " + station + " area " + area + " in " + file);
+    request = c->Request();
+    // A kept calibration was checked when it was saved.
+    limit = INFINITY;
+  } else {
+    request = {*kind, trueLatitude, points};
+  }
+  const geo::Parsed<georef::Fit> fit = georef::FitChart(request);
+  if (!fit) return Fail(fit.error);
+  Report(*fit);
+  if (const std::string refused = georef::CheckResiduals(*fit, limit); !refused.empty())
+    return Fail("the fit is refused: " + refused);
+
+  if (save) {
+    // The chart's lpm and IOC: given, else as decode recorded them, else
+    // the IOC its width tells.
+    std::string sidecarError;
+    georef::Calibration c;
+    c.station = saveStation;
+    c.area = saveArea;
+    c.projection = fit->projection.kind;
+    c.trueLatitude = fit->projection.trueLatitude;
+    c.points = points;
+    c.lpm = lpm, c.ioc = ioc;
+    if (const std::optional<georef::SidecarFacts> decoded = georef::ReadSidecarFacts(chartPath, sidecarError)) {
+      if (!c.lpm) c.lpm = decoded->lpm;
+      if (!c.ioc) c.ioc = decoded->ioc;
+    }
+    if (!sidecarError.empty()) return Fail(sidecarError);
+    if (!c.ioc) {
+      for (int candidate : {576, 288})
+        if (chart.width == georef::ChartWidthForIoc(candidate)) c.ioc = candidate;
+      if (!c.ioc)
+        return Fail(chartPath + " is " + std::to_string(chart.width) +
+                    " px wide, no received chart's width: give --ioc for the charts the calibration is for");
+    }
+    const bool lpmKnown = c.lpm != 0;
+    if (!lpmKnown) c.lpm = 120;
+    const std::string file = georef::CalibrationFilePath();
+    if (file.empty()) return Fail("no user data folder: set HOME or XDG_DATA_HOME");
+    if (const std::string failed = georef::SaveCalibration(file, c, replace); !failed.empty()) return Fail(failed);
+    std::cout << "saved: " << saveStation << " area " << saveArea << " (" << c.lpm << " lpm, IOC " << c.ioc << ") in "
+              << file << "\n";
+    if (!lpmKnown) std::cout << "the chart's lpm is not known: 120 kept (--lpm gives it; it moves no pixel)\n";
+  }
+
+  std::string tif, kap;
+  for (const std::string& out : outputs) (EndsWith(Lower(out), ".kap") ? kap : tif) = out;
+  if (!tif.empty() || !kap.empty()) {
+    const std::string name = fromCalibration ? station + " " + area : save ? saveStation + " " + saveArea : chartPath;
+    const georef::GeorefResult written = georef::WriteGeoreferencedFiles(tif, kap, chart, *fit, name);
+    for (const std::string& file : written.written) std::cout << "wrote " << file << "\n";
+    if (!written.error.empty()) return Fail(written.error);
+  }
+  return kFine;
+}
+
+}  // namespace
+
+int GeorefCommand(const std::vector<std::string>& args) {
+  try {
+    return Run(args);
+  } catch (const Usage& usage) {
+    std::cerr << "talvo-fax: " << usage.message << "\nRun 'talvo-fax georef --help' for usage.\n";
+    return kUsage;
+  }
+}
+
+}  // namespace talvo_fax
