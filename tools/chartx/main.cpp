@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "chart_view.h"
+#include "georef/calibration_file.h"
+#include "georef/sidecar.h"
+#include "georef_overlay.h"
 #include "image/png.h"
 #include "picture_choice.h"
 #include "sample_chart.h"
@@ -19,6 +22,10 @@ namespace {
 constexpr char kUsage[] =
     "usage: chartx [--picture=KIND]          show the sample weather chart until a key is pressed\n"
     "       chartx [--picture=KIND] FILE.png show the chart in a PNG file the same way\n"
+    "       chartx [--picture=KIND] [--station S --area A] FILE.png\n"
+    "                                        a georeferenced chart (its FILE.json, or the\n"
+    "                                        calibration of S and A): the place under a\n"
+    "                                        cursor on the arrow keys, g the grid, q or Esc ends\n"
     "       chartx --png FILE                write the sample chart as a PNG image\n"
     "       chartx --help | --version\n"
     "KIND: sixel, kitty, iterm, symbols or braille (default: what the terminal shows best)\n";
@@ -60,9 +67,16 @@ int main(int argc, char** argv) {
 
   std::optional<chartx::PictureKind> asked;
   const char* file = nullptr;
+  std::string station, area;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg.starts_with("--picture=")) {
+    if ((arg == "--station" || arg == "--area") && i + 1 < argc) {
+      (arg == "--station" ? station : area) = argv[++i];
+    } else if (arg.starts_with("--station=")) {
+      station = arg.substr(10);
+    } else if (arg.starts_with("--area=")) {
+      area = arg.substr(7);
+    } else if (arg.starts_with("--picture=")) {
       asked = chartx::ParsePictureKind(arg.substr(10));
       if (!asked) {
         std::fprintf(stderr, "chartx: unknown picture kind '%s'\n", argv[i] + 10);
@@ -77,13 +91,40 @@ int main(int argc, char** argv) {
 
   // The picture first: a file that cannot be shown is said before the
   // terminal is taken.
+  if (station.empty() != area.empty()) {
+    std::fprintf(stderr, "chartx: --station and --area go together\n");
+    return Usage();
+  }
+  if (!station.empty() && !file) {
+    std::fprintf(stderr, "chartx: --station and --area are for a FILE.png\n");
+    return Usage();
+  }
   chartx::SampleChart chart;
   std::optional<chartx::ChartView> view;
+  std::optional<chartx::GeorefOverlay> overlay;
+  image::GreyImage picture;
   std::string error;
   if (file) {
-    image::GreyImage picture;
     if (!image::ReadPng(file, picture, error)) return Fail(error);
-    view.emplace(std::move(picture));
+    // Where the chart lies: the calibration asked for, else the sidecar decode wrote.
+    std::optional<georef::Fit> fit;
+    if (!station.empty()) {
+      const std::string path = georef::CalibrationFilePath();
+      const std::optional<georef::Calibration> c = georef::FindCalibration(path, station, area, error);
+      if (!error.empty()) return Fail(error);
+      if (!c) return Fail("no calibration for " + station + " area " + area + " in " + path);
+      const geo::Parsed<georef::Fit> made = georef::FitChart(c->Request());
+      if (!made) return Fail("the calibration of " + station + " area " + area + ": " + made.error);
+      fit = *made.value;
+    } else {
+      fit = georef::ReadSidecarFit(file, error);
+      if (!error.empty()) return Fail(error);
+    }
+    if (fit) {
+      overlay = chartx::GeorefOverlay::Create(std::move(*fit), picture, error);
+      if (!overlay) return Fail(error);
+    }
+    view.emplace(picture);
   } else {
     if (!chartx::BuildSampleChart(chart, error)) return Fail(error);
     view.emplace(chart);
@@ -97,6 +138,10 @@ int main(int argc, char** argv) {
   const chartx::PictureKind kind =
       chartx::AskTerminal(*screen, asked, [](const char* name) { return std::getenv(name); },
                           file ? chartx::PictureKind::Symbols : chartx::PictureKind::Braille, typed);
-  chartx::RunViewer(*screen, *view, kind, typed);
+  if (overlay) {
+    chartx::RunGeorefViewer(*screen, picture, *overlay, kind, typed);
+  } else {
+    chartx::RunViewer(*screen, *view, kind, typed);
+  }
   return 0;
 }

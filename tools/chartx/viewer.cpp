@@ -87,4 +87,60 @@ void RunViewer(talvo::ui::PictureScreen& screen, ChartView& view, PictureKind ki
   }
 }
 
+std::string GeorefStatusLine(const GeorefOverlay& overlay, int columns) {
+  std::string line = " " + overlay.CursorPlace() + "   arrows: cursor  g: grid " + (overlay.graticule() ? "off" : "on") +
+                     "  q: end";
+  // Cut to the row (the degree signs count one column each).
+  int shown = 0;
+  std::size_t cut = 0;
+  while (cut < line.size() && shown < columns - 1) {
+    const unsigned char c = static_cast<unsigned char>(line[cut]);
+    cut += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    ++shown;
+  }
+  return line.substr(0, cut);
+}
+
+void RunGeorefViewer(talvo::ui::PictureScreen& screen, const image::GreyImage& chart, GeorefOverlay& overlay,
+                     PictureKind kind, std::string typed) {
+  const auto draw = [&] {
+    Screen on = ScreenOf(screen);
+    const int statusRow = on.rows - 1;
+    // The chart above the status row.
+    on.rows = std::max(1, on.rows - 1);
+    ChartView view(overlay.Drawn(chart));
+    screen.Write(view.Render(kind, on) + screen.MoveTo(statusRow, 0) + GeorefStatusLine(overlay, on.columns));
+  };
+  draw();
+  // A late answer to the terminal's queries is no key.
+  TerminalAnswers late;
+  TakeAnswers(typed, late);
+  bool waitingForRest = false;
+  while (true) {
+    const talvo::ui::ScreenEvents events =
+        screen.Wait(waitingForRest ? std::optional<milliseconds>(kRestOfKey) : std::nullopt);
+    bool changed = events.resized || events.repaint;
+    if (events.typed) typed += screen.ReadTyped();
+    // Nothing more came: what stands is all of the key.
+    const bool complete = !events.typed;
+    waitingForRest = false;
+    for (OverlayKey key; (key = TakeOverlayKey(typed, complete)) != OverlayKey::kNone;) {
+      if (key == OverlayKey::kIncomplete) {
+        waitingForRest = true;
+        break;
+      }
+      switch (key) {
+        case OverlayKey::kUp: overlay.Move(0, -1), changed = true; break;
+        case OverlayKey::kDown: overlay.Move(0, 1), changed = true; break;
+        case OverlayKey::kLeft: overlay.Move(-1, 0), changed = true; break;
+        case OverlayKey::kRight: overlay.Move(1, 0), changed = true; break;
+        case OverlayKey::kGraticule: overlay.ToggleGraticule(), changed = true; break;
+        case OverlayKey::kEnd: return;
+        default: break;
+      }
+    }
+    if (changed) draw();
+  }
+}
+
 }  // namespace chartx

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "chart_view.h"
+#include "georef_overlay.h"
 #include "picture_choice.h"
 #include "ui/terminal/picture_screen.h"
 
@@ -31,5 +32,14 @@ PictureKind AskTerminal(talvo::ui::PictureScreen& screen, std::optional<PictureK
 // `typed`: keys typed already.
 void RunViewer(talvo::ui::PictureScreen& screen, ChartView& view, PictureKind kind, std::string typed,
                ViewerFeed feed = {});
+
+// A georeferenced chart: the place under the cursor on the last row, the
+// arrow keys move the cursor, g draws or hides the graticule, q or Esc
+// end the viewer (other keys do nothing).
+void RunGeorefViewer(talvo::ui::PictureScreen& screen, const image::GreyImage& chart, GeorefOverlay& overlay,
+                     PictureKind kind, std::string typed);
+
+// The last row's text: the cursor's place and the keys.
+std::string GeorefStatusLine(const GeorefOverlay& overlay, int columns);
 
 }  // namespace chartx
