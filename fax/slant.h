@@ -1,0 +1,36 @@
+// The sound card's clock error read from the chart itself: a feature that
+// nearly every line shows (the frame line at the chart's edge) should stand
+// straight down; if it leans, the lines were cut at the wrong period.  The
+// phasing lines give the clock only from the first half minute and can be a
+// few ppm off; the frame gives it over the whole chart.
+#pragma once
+
+#include <optional>
+
+#include "image/grey_image.h"
+
+namespace talvo::fax {
+
+struct SlantFit {
+  double px_per_row = 0;   // the feature moves this far right from one row to the next
+  double column = 0;       // where it stands in row 0 (may be negative: the previous line's end)
+  double residual_px = 0;  // the bands' RMS distance from the fitted line
+  int bands = 0;           // bands of rows looked at
+  int bands_on_line = 0;   // of them, those whose feature lies on the line
+};
+
+// The straight, near-vertical dark line nearest the chart's edges that nearly
+// every band of rows shows, fitted; none when the chart has no such feature
+// (too few rows, a frame missing, a curve, a lone column of dark).
+std::optional<SlantFit> FindSlant(const image::GreyImage& picture);
+
+// The clock correction a slant stands for, in ppm, to add to the clock the
+// rows were cut with.
+double SlantPpm(double px_per_row, int width);
+
+// The picture re-cut from its own pixels at the corrected period: row k is
+// taken px_per_row * k pixels further along the stream of rows, so that the
+// feature stands where row 0 has it.
+image::GreyImage Deslanted(const image::GreyImage& picture, double px_per_row);
+
+}  // namespace talvo::fax
