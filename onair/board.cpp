@@ -95,9 +95,10 @@ class Board {
         Draw();
       }
       // Until the next minute, when the board changes by itself, or a key;
-      // in a capture's first seconds each second, to show one that fails at once.
+      // in a capture's first seconds each second, to show one that fails at
+      // once (also when it has failed already, its notice not yet taken).
       const auto toNext = std::chrono::ceil<std::chrono::seconds>(minute + std::chrono::minutes(1) - now);
-      const bool young = services_.capture && services_.capture->Running() && now < captureStarted_ + kYoungCapture;
+      const bool young = services_.capture && now < captureStarted_ + kYoungCapture;
       p_.console.WaitOrKey(young ? 1 : int(std::max<long>(toNext.count(), 1)));
       const std::string key = p_.console.PollKey();
       if (key.empty()) continue;

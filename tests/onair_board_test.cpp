@@ -299,7 +299,8 @@ TEST(Board, ACaptureThatEndsAtOnceIsShown) {
   BoardRun run(testing::Utc(2026, 12, 21, 23, 55, 0));
   run.services.capture = &capture;
   run.onClock = [&](std::chrono::sys_seconds) {
-    for (int i = 0; i < 300 && capture.Running(); ++i) std::this_thread::sleep_for(10ms);
+    // Up to 30 s: the shell's exit 127 is slow to come on a loaded machine.
+    for (int i = 0; i < 3000 && capture.Running(); ++i) std::this_thread::sleep_for(10ms);
   };
   run.console().TypeAt(1, "a");
   run.console().TypeAt(20, "q");
