@@ -9,6 +9,7 @@
 #include "data/data_lookup.h"
 #include "app/startup.h"
 #include "build_config.h"
+#include "cli/options.h"
 #include "onair/board.h"
 #include "onair/now_command.h"
 #include "onair/tune_command.h"
@@ -22,7 +23,26 @@ constexpr const char* kUsage =
     "       talvo now [OPTION]...     (talvo now --help)\n"
     "       talvo tune STATION [kHz]  (talvo tune --help)\n";
 
+constexpr cli::Option kOptions[] = {
+    {.name = "help", .help = "show this text and exit"},
+    {.name = "version", .help = "show the version and exit"},
+};
+
+using Run = int (*)(const std::vector<std::string>&, const talvo::onair::CommandContext&);
+
+// The subcommands: a new one is a row here, its runner and its man page.
+struct Command {
+  cli::Subcommand about;
+  Run run;
+};
+constexpr Command kCommands[] = {
+    {{"now", "the broadcasts on the air and the next ones (--json, --watch)"}, talvo::onair::RunNowCommand},
+    {{"tune", "tune the radio to a station through rigctld (TALVO_RIG=host:port)"}, talvo::onair::RunTuneCommand},
+};
+
 void PrintHelp(const std::string& installedDirectory) {
+  std::vector<cli::Subcommand> commands;
+  for (const Command& c : kCommands) commands.push_back(c.about);
   std::printf(
       "%s\n"
       "TALVO, the database of HF weather-facsimile (radiofax) stations: a full-screen,\n"
@@ -40,44 +60,52 @@ void PrintHelp(const std::string& installedDirectory) {
       "or |command (run with the printout on its input).  Unset: the default CUPS\n"
       "printer through lp when there is one, else TALVO.PRN in the current directory.\n"
       "\n"
-      "  now        the broadcasts on the air and the next ones (--json, --watch)\n"
-      "  tune       tune the radio to a station through rigctld (TALVO_RIG=host:port)\n"
-      "  --help     show this text and exit\n"
-      "  --version  show the version and exit\n",
+      "%s",
       kUsage, talvo::UserDataDirectory().empty() ? "~/.local/share/talvo" : talvo::UserDataDirectory().c_str(),
-      installedDirectory.c_str());
+      installedDirectory.c_str(), cli::Help(commands, kOptions).c_str());
+}
+
+// The top level takes --help or --version alone, or a subcommand first;
+// anything else is named as unexpected.
+int Unexpected(const std::string& argument) {
+  return cli::UsageError("talvo", "unexpected argument " + cli::Named(argument, cli::Naming::kQuoted), kUsage);
+}
+
+int RunCommand(const Command& command, const std::vector<std::string>& args, const std::string& installedDirectory) {
+  const talvo::DataFileChoice data = talvo::ChooseDataFile(installedDirectory);
+  talvo::onair::CommandContext context;
+  context.data = {data.path, data.notFound};
+  context.clock = [] { return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()); };
+  context.runBoard = [&](const talvo::schedule::Schedule& schedule, const talvo::onair::NowOptions& options) {
+    talvo::Program board(talvo::ui::MakeTerminalConsole());
+    return talvo::onair::RunBoardFromEnvironment(board, schedule, options, context.clock);
+  };
+  return command.run(args, context);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string installedDirectory = talvo::InstalledDataDirectory(talvo::RunningExecutablePath());
-  if (argc > 1 && (std::string(argv[1]) == "now" || std::string(argv[1]) == "tune")) {
-    const talvo::DataFileChoice data = talvo::ChooseDataFile(installedDirectory);
-    talvo::onair::CommandContext context;
-    context.data = {data.path, data.notFound};
-    context.clock = [] { return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()); };
-    context.runBoard = [&](const talvo::schedule::Schedule& schedule, const talvo::onair::NowOptions& options) {
-      talvo::Program board(talvo::ui::MakeTerminalConsole());
-      return talvo::onair::RunBoardFromEnvironment(board, schedule, options, context.clock);
-    };
-    const std::vector<std::string> args(argv + 2, argv + argc);
-    return std::string(argv[1]) == "now" ? talvo::onair::RunNowCommand(args, context)
-                                         : talvo::onair::RunTuneCommand(args, context);
+  const cli::Parsed parsed =
+      cli::Parse({kOptions, cli::Naming::kQuoted, true}, std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.Good()) return Unexpected(parsed.argument);
+  const auto& options = parsed.arguments.Options();
+  const auto& operands = parsed.arguments.Operands();
+  if (options.empty() && !operands.empty()) {
+    for (const Command& c : kCommands)
+      if (operands[0] == c.about.name)
+        return RunCommand(c, std::vector<std::string>(operands.begin() + 1, operands.end()), installedDirectory);
   }
-  if (argc > 1) {
-    const std::string argument = argv[1];
-    if (argc == 2 && argument == "--help") {
-      PrintHelp(installedDirectory);
-      return 0;
-    }
-    if (argc == 2 && argument == "--version") {
-      std::printf("talvo %s\n", TALVO_VERSION);
-      return 0;
-    }
-    const bool known = argument == "--help" || argument == "--version";
-    std::fprintf(stderr, "talvo: unexpected argument '%s'\n%s", known ? argv[2] : argv[1], kUsage);
-    return 2;
+  if (options.size() > 1) return Unexpected(options[1].spelled);
+  if (!operands.empty()) return Unexpected(operands[0]);
+  if (parsed.arguments.Has("help")) {
+    PrintHelp(installedDirectory);
+    return 0;
+  }
+  if (parsed.arguments.Has("version")) {
+    std::printf("talvo %s\n", TALVO_VERSION);
+    return 0;
   }
   talvo::Program program(talvo::ui::MakeTerminalConsole());
   const talvo::DataFileChoice data = talvo::ChooseDataFile(installedDirectory, talvo::UserDataDirectory());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "cli/options.h"
 #include "data/json_text.h"
 #include "geo/coordinates.h"
 #include "ui/cp437.h"
@@ -126,46 +127,59 @@ std::optional<std::vector<std::pair<Hertz, Hertz>>> ParseBands(std::string_view 
   return bands;
 }
 
+namespace {
+
+constexpr cli::Option kNowOptions[] = {
+    {.name = "within", .takes = cli::Takes::kValue, .value = "MINUTES",
+     .help = "broadcasts starting within so many minutes (default 60)"},
+    {.name = "at", .takes = cli::Takes::kValue, .value = "WHEN",
+     .help = "another instant: HHMM today (UTC), or YYYY-MM-DDTHH:MM with Z\nor an offset such as +02:00 (a date and time without one is refused)"},
+    {.name = "station", .takes = cli::Takes::kValue, .value = "NAME",
+     .help = "the station so named: its whole name, or a beginning no other\nstation's name has (any case)"},
+    {.name = "country", .takes = cli::Takes::kValue, .value = "ITU", .help = "stations of that ITU country code"},
+    {.name = "band", .takes = cli::Takes::kValue, .value = "MHZ-MHZ",
+     .help = "frequencies in these MHz ranges, e.g. 4-9 or 3-5,12-14"},
+    {.name = "product", .takes = cli::Takes::kValue, .value = "NAME",
+     .help = "only this chart kind, e.g. \"SFC ANAL\" or sat-pict"},
+    {.name = "covering", .takes = cli::Takes::kValue, .value = "POSITION",
+     .help = "only the charts whose map area holds it, e.g. 45N,150W"},
+    {.name = "json", .help = "a JSON array for scripts (not with --watch)"},
+    {.name = "watch", .help = "the full-screen board, refreshed each minute"},
+    {.name = "alarm-lead", .takes = cli::Takes::kValue, .value = "MINUTES",
+     .help = "minutes before the start the board's alarm rings (default 1;\nwith --watch only)"},
+    {.name = "help", .help = "show this text and exit"},
+};
+
+constexpr cli::Syntax kNowSyntax{kNowOptions, cli::Naming::kQuoted};
+
+}  // namespace
+
 std::optional<NowOptions> ParseNowOptions(const std::vector<std::string>& args, std::chrono::sys_days today,
                                           std::string& error) {
+  const cli::Parsed parsed = cli::Parse(kNowSyntax, args);
+  if (!parsed.Good()) {
+    error = parsed.error;
+    return std::nullopt;
+  }
+  if (!parsed.arguments.Operands().empty()) {
+    error = "unknown option " + cli::Named(parsed.arguments.Operands()[0], cli::Naming::kQuoted);
+    return std::nullopt;
+  }
   NowOptions o;
   bool alarmLeadGiven = false;
   std::string atText;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i], value;
-    bool hasValue = false;
-    if (const auto eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      hasValue = true;
-    }
-    const bool flag = name == "--json" || name == "--watch";
-    if (flag) {
-      if (hasValue) {
-        error = "option '" + name + "' takes no value";
-        return std::nullopt;
-      }
-      (name == "--json" ? o.json : o.watch) = true;
-      continue;
-    }
-    static const std::vector<std::string> kValued = {"--within", "--at", "--station", "--country",
-                                                     "--band", "--product", "--alarm-lead", "--covering"};
-    if (std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
-      error = "unknown option '" + args[i] + "'";
-      return std::nullopt;
-    }
-    if (!hasValue) {
-      if (i + 1 >= args.size()) {
-        error = "option '" + name + "' needs a value";
-        return std::nullopt;
-      }
-      value = args[++i];
-    }
+  for (const cli::Given& given : parsed.arguments.Options()) {
+    const std::string name = "--" + std::string(given.name);
+    const std::string value = given.value.value_or("");
     auto bad = [&](const std::string& why) {
       error = "bad " + name + " '" + value + "': " + why;
       return std::nullopt;
     };
-    if (name == "--within") {
+    if (name == "--json") {
+      o.json = true;
+    } else if (name == "--watch") {
+      o.watch = true;
+    } else if (name == "--within") {
       const auto n = WholeNumber(value, 0, 7 * 24 * 60);
       if (!n) return bad("minutes from 0 to 10080 expected");
       o.within = std::chrono::minutes(*n);
@@ -317,33 +331,21 @@ std::string CaptureName(const Schedule& s, const Broadcast& b, int frequency) {
 }
 
 int RunNowCommand(const std::vector<std::string>& args, const CommandContext& context) {
-  for (const std::string& a : args)
-    if (a == "--help") {
-      std::fputs(kNowUsage, context.out);
-      std::fputs(
-          "\nThe broadcasts on the air now and those that start within the next MINUTES\n"
-          "(default 60), from the schedules and TX-times of the station data, in UTC.\n"
-          "  --at        another instant: HHMM today (UTC), or YYYY-MM-DDTHH:MM with Z\n"
-          "              or an offset such as +02:00 (a date and time without one is refused)\n"
-          "  --station   the station so named: its whole name, or a beginning no other\n"
-          "              station's name has (any case)\n"
-          "  --country   stations of that ITU country code\n"
-          "  --band      frequencies in these MHz ranges, e.g. 4-9 or 3-5,12-14\n"
-          "  --product   only this chart kind, e.g. \"SFC ANAL\" or sat-pict\n"
-          "  --json      a JSON array for scripts (not with --watch)\n"
-          "  --watch     the full-screen board, refreshed each minute\n"
-          "  --alarm-lead  minutes before the start the board's alarm rings (default 1;\n"
-          "              with --watch only)\n",
-          context.out);
-      return 0;
-    }
+  if (const cli::Parsed parsed = cli::Parse(kNowSyntax, args); parsed.Good() && parsed.arguments.Has("help")) {
+    std::fputs(kNowUsage, context.out);
+    std::fputs(
+        "\nThe broadcasts on the air now and those that start within the next MINUTES\n"
+        "(default 60), from the schedules and TX-times of the station data, in UTC.\n",
+        context.out);
+    std::fputs(cli::Help(kNowOptions).c_str(), context.out);
+    return 0;
+  }
   const auto now = context.clock();
   const auto today = std::chrono::floor<std::chrono::days>(now);
   std::string error;
   auto options = ParseNowOptions(args, today, error);
   if (!options) {
-    std::fprintf(context.err, "talvo: now: %s\n%s", error.c_str(), kNowUsage);
-    return 2;
+    return cli::UsageError("talvo: now", error, kNowUsage, context.err);
   }
   const auto loaded = LoadSchedule(context.data, error);
   if (!loaded) {
