@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "cli/options.h"
 #include "data/data_file.h"
 #include "data/disk_load.h"
 #include "data/json_text.h"
@@ -310,13 +311,59 @@ std::string ExportKiwi(const ExportData& data) {
   return out + "]}\n";
 }
 
-Exporter ExporterNamed(const std::string& format) {
-  if (format == "csv") return ExportCsv;
-  if (format == "json") return ExportJson;
-  if (format == "weatherfax-xml") return ExportWeatherFaxXml;
-  if (format == "sdrpp") return ExportSdrpp;
-  if (format == "kiwisdr") return ExportKiwi;
+namespace {
+
+constexpr ExportFormat kFormats[] = {
+    {"csv", ExportCsv,
+     "one record per frequency: station, ITU code, callsign,\n"
+     "published kHz, sideband, reference, dial kHz, TX-time, kW,\n"
+     "Rpm/IOC, status and its date, as-of date, source, and the\n"
+     "station's product times"},
+    {"json", ExportJson, "the same records as a JSON array"},
+    {"weatherfax-xml", ExportWeatherFaxXml,
+     "a weather-fax schedule file (root OCPNWeatherFaxSchedules)\n"
+     "of the chart-plotter plug-in: each station's frequencies on\n"
+     "the air and its product times, every entry with a duration;\n"
+     "kHz 1.9 above the dial, as the plug-in tunes, and each\n"
+     "lower-sideband frequency marked sideband=\"LSB\" and said so\n"
+     "in its entries"},
+    {"sdrpp", ExportSdrpp,
+     "the bookmarks file the SDR++ frequency manager's Import\n"
+     "button takes (dial frequency and bandwidth in Hz, USB or LSB)"},
+    {"kiwisdr", ExportKiwi,
+     "a KiwiSDR dx label list (dial kHz, USB or LSB, station,\n"
+     "callsign)"},
+};
+
+}  // namespace
+
+const std::span<const ExportFormat> kExportFormats = kFormats;
+
+const ExportFormat* ExportFormatNamed(std::string_view name) {
+  for (const ExportFormat& f : kExportFormats)
+    if (name == f.name) return &f;
   return nullptr;
+}
+
+std::string ExportFormatNames() {
+  std::string names;
+  for (const ExportFormat& f : kExportFormats) names += (names.empty() ? "" : ", ") + std::string(f.name);
+  return names;
+}
+
+std::string ExportHelp() {
+  std::vector<cli::Subcommand> rows;
+  for (const ExportFormat& f : kExportFormats) rows.push_back({f.name, f.help});
+  return "Usage: talvo-dat export FORMAT [OUT] [--data DAT]\n"
+         "\n"
+         "Writes the station data talvo reads (./TALVO.DAT, else your data folder,\n"
+         "else the installed data; --data names another data file), with the frequency\n"
+         "facts of the TALVO.FRQ beside it, as FORMAT to OUT (standard output without):\n" +
+         cli::Help(rows, {}) +
+         "The dial frequency is the published one less 1.9 kHz on the upper sideband,\n"
+         "plus 1.9 kHz on the lower, unless the source gives the dial frequency.\n"
+         "The bookmark and label lists and the schedule file hold only frequencies on\n"
+         "the air.\n";
 }
 
 }  // namespace talvo

@@ -5,38 +5,14 @@
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/frequency_facts.h"
 
 namespace talvo {
-
-inline constexpr const char* kExportHelp =
-    "Usage: talvo-dat export FORMAT [OUT] [--data DAT]\n"
-    "\n"
-    "Writes the station data talvo reads (./TALVO.DAT, else your data folder,\n"
-    "else the installed data; --data names another data file), with the frequency\n"
-    "facts of the TALVO.FRQ beside it, as FORMAT to OUT (standard output without):\n"
-    "  csv             one record per frequency: station, ITU code, callsign,\n"
-    "                  published kHz, sideband, reference, dial kHz, TX-time, kW,\n"
-    "                  Rpm/IOC, status and its date, as-of date, source, and the\n"
-    "                  station's product times\n"
-    "  json            the same records as a JSON array\n"
-    "  weatherfax-xml  a weather-fax schedule file (root OCPNWeatherFaxSchedules)\n"
-    "                  of the chart-plotter plug-in: each station's frequencies on\n"
-    "                  the air and its product times, every entry with a duration;\n"
-    "                  kHz 1.9 above the dial, as the plug-in tunes, and each\n"
-    "                  lower-sideband frequency marked sideband=\"LSB\" and said so\n"
-    "                  in its entries\n"
-    "  sdrpp           the bookmarks file the SDR++ frequency manager's Import\n"
-    "                  button takes (dial frequency and bandwidth in Hz, USB or LSB)\n"
-    "  kiwisdr         a KiwiSDR dx label list (dial kHz, USB or LSB, station,\n"
-    "                  callsign)\n"
-    "The dial frequency is the published one less 1.9 kHz on the upper sideband,\n"
-    "plus 1.9 kHz on the lower, unless the source gives the dial frequency.\n"
-    "The bookmark and label lists and the schedule file hold only frequencies on\n"
-    "the air.\n";
 
 inline constexpr int kProducts = 7;
 
@@ -68,8 +44,23 @@ std::string ExportWeatherFaxXml(const ExportData& data);
 std::string ExportSdrpp(const ExportData& data);
 std::string ExportKiwi(const ExportData& data);
 
-// The formats by name, for the command line; empty for none.
 using Exporter = std::string (*)(const ExportData&);
-Exporter ExporterNamed(const std::string& format);
+
+// The export formats: the command, its help and its usage error come from
+// this table, and a test holds the man page's list to it.  A new format is
+// its writer, its row and its test.
+struct ExportFormat {
+  const char* name;
+  Exporter writer;
+  const char* help;  // lines joined by '\n'
+};
+extern const std::span<const ExportFormat> kExportFormats;
+
+// The format of that name, or nullptr.
+const ExportFormat* ExportFormatNamed(std::string_view name);
+// The names as "csv, json, ..." for messages.
+std::string ExportFormatNames();
+// talvo-dat export --help.
+std::string ExportHelp();
 
 }  // namespace talvo

@@ -11,11 +11,13 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "build_config.h"
+#include "cli/options.h"
 #include "data/address_file.h"
 #include "data/data_check.h"
 #include "data/data_codec.h"
@@ -35,7 +37,7 @@ enum Status { kFine = 0, kRuleBroken = 1, kUsageOrIo = 2 };
 constexpr const char* kUsage =
     "Usage: talvo-dat build [SOURCE [DAT ADR]]\n"
     "       talvo-dat edit\n"
-    "       talvo-dat export csv|json|weatherfax-xml|sdrpp|kiwisdr [OUT] [--data DAT]\n"
+    "       talvo-dat export FORMAT [OUT] [--data DAT]  (talvo-dat export --help)\n"
     "       talvo-dat pack [--force] [--quiet] [--sizes=LINES,STATIONS] PLAIN OUT\n"
     "       talvo-dat unpack DAT OUT\n"
     "       talvo-dat check [--sizes=LINES,STATIONS] FILE\n"
@@ -164,34 +166,47 @@ struct Arguments {
   bool addresses = false;  // the file is an address file
   std::string dataFile;    // --data: where the station names come from
   std::vector<std::string> files;
-  std::string unknownOption;
 };
 
-Arguments Parse(int argc, char** argv, bool packOptions) {
-  Arguments a;
-  for (int i = 2; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h")
-      a.help = true;
-    else if (arg == "--force" && packOptions)
-      a.force = true;
-    else if (arg == "--quiet" && packOptions)
-      a.quiet = true;
-    else if (arg == "--addresses")
-      a.addresses = true;
-    else if (arg == "--data" && i + 1 < argc)
-      a.dataFile = argv[++i];
-    else if (arg.rfind("--sizes=", 0) == 0) {
-      int lines = 0, stations = 0;
-      char end = 0;
-      a.badSizes = std::sscanf(arg.c_str() + 8, "%d,%d%c", &lines, &stations, &end) != 2 ||
-                   !talvo::SizesFault(lines, stations).empty();
-      a.sizes = talvo::TableSizes{int16_t(lines), int16_t(stations)};
-    } else if (arg.size() > 1 && arg[0] == '-')
-      a.unknownOption = arg;
-    else
-      a.files.push_back(arg);
+constexpr cli::Option kHelp{.name = "help", .letter = 'h', .help = "show this command's help and exit"};
+constexpr cli::Option kForce{.name = "force", .help = "write OUT even when PLAIN breaks a rule"};
+constexpr cli::Option kQuiet{.name = "quiet", .help = "leave the warnings out"};
+constexpr cli::Option kAddresses{.name = "addresses", .help = "the file is an address file (TALVO.ADR)"};
+constexpr cli::Option kData{.name = "data", .takes = cli::Takes::kValue, .value = "DAT",
+                            .help = "the data file the station names come from"};
+constexpr cli::Option kSizes{.name = "sizes", .takes = cli::Takes::kValue, .value = "LINES,STATIONS",
+                             .help = "the table sizes of a file without a size line"};
+
+constexpr cli::Option kBuildOptions[] = {kHelp};
+constexpr cli::Option kExportOptions[] = {
+    kHelp, {.name = "data", .takes = cli::Takes::kValue, .value = "DAT", .help = "export this data file instead"}};
+constexpr cli::Option kPackOptions[] = {kHelp, kForce, kQuiet, kAddresses, kData, kSizes};
+constexpr cli::Option kUnpackOptions[] = {kHelp, kAddresses, kSizes};
+constexpr cli::Option kCheckOptions[] = {kHelp, kAddresses, kData, kSizes};
+
+// The command's arguments, or the usage error's message.
+std::optional<Arguments> Parse(std::span<const cli::Option> options, const std::vector<std::string>& args,
+                               std::string& error) {
+  const cli::Parsed parsed = cli::Parse({options}, args);
+  if (!parsed.Good()) {
+    error = parsed.error;
+    return std::nullopt;
   }
+  const cli::Arguments& given = parsed.arguments;
+  Arguments a;
+  a.help = given.Has("help");
+  a.force = given.Has("force");
+  a.quiet = given.Has("quiet");
+  a.addresses = given.Has("addresses");
+  a.dataFile = given.Value("data").value_or("");
+  if (const auto sizes = given.Value("sizes")) {
+    int lines = 0, stations = 0;
+    char end = 0;
+    a.badSizes = std::sscanf(sizes->c_str(), "%d,%d%c", &lines, &stations, &end) != 2 ||
+                 !talvo::SizesFault(lines, stations).empty();
+    a.sizes = talvo::TableSizes{int16_t(lines), int16_t(stations)};
+  }
+  a.files = given.Operands();
   return a;
 }
 
@@ -368,10 +383,9 @@ int Build(const Arguments& a) {
 // or standard output.
 int Export(const Arguments& a) {
   if (a.files.empty() || a.files.size() > 2)
-    return Usage("export: expects a format (csv, json, weatherfax-xml, sdrpp, kiwisdr) and at most an output file");
-  const talvo::Exporter exporter = talvo::ExporterNamed(a.files[0]);
-  if (exporter == nullptr)
-    return Usage("export: unknown format " + a.files[0] + " (csv, json, weatherfax-xml, sdrpp, kiwisdr)");
+    return Usage("export: expects a format (" + talvo::ExportFormatNames() + ") and at most an output file");
+  const talvo::ExportFormat* format = talvo::ExportFormatNamed(a.files[0]);
+  if (format == nullptr) return Usage("export: unknown format " + a.files[0] + " (" + talvo::ExportFormatNames() + ")");
   std::string dat = a.dataFile;
   if (dat.empty()) {
     const talvo::DataFileChoice choice =
@@ -388,7 +402,7 @@ int Export(const Arguments& a) {
     std::cerr << "talvo-dat: " << error << "\n";
     return kRuleBroken;
   }
-  const std::string text = exporter(*data);
+  const std::string text = format->writer(*data);
   if (a.files.size() == 1) {
     std::cout << text;
     std::cout.flush();
@@ -401,41 +415,59 @@ int Edit(const Arguments&) {
   return talvo::EditUserSource(talvo::ShippedStationSource(ExecutablePath()), std::cout, std::cerr);
 }
 
+
+constexpr cli::Option kToolOptions[] = {
+    {.name = "help", .letter = 'h', .help = "show this text and exit"},
+    {.name = "version", .help = "show the version and exit"},
+};
+
+// The commands: a new one is a row here, its runner and its help.
+struct Command {
+  const char* name;
+  std::string help;
+  std::span<const cli::Option> options;
+  std::size_t files;
+  int (*run)(const Arguments&);
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage("no command given");
-  const std::string command = argv[1];
-  if (command == "--help" || command == "-h" || command == "help") {
+  const cli::Parsed top = cli::Parse({kToolOptions, cli::Naming::kBare, true}, std::vector<std::string>(argv + 1, argv + argc));
+  if (!top.Good()) return Usage(top.error);
+  if (top.arguments.Has("help")) {
     std::cout << kUsage;
     return kFine;
   }
-  if (command == "--version") {
+  if (top.arguments.Has("version")) {
     std::cout << "talvo-dat " << TALVO_VERSION << "\n";
     return kFine;
   }
-  struct Command {
-    const char* name;
-    const char* help;
-    std::size_t files;
-    int (*run)(const Arguments&);
-  };
-  static const Command commands[] = {
-      {"build", talvo::kBuildHelp, 3, Build},
-      {"edit", talvo::kEditHelp, 0, Edit},
-      {"export", talvo::kExportHelp, 1, Export},
-      {"pack", kPackHelp, 2, Pack},
-      {"unpack", kUnpackHelp, 2, Unpack},
-      {"check", kCheckHelp, 1, Check},
+  const std::vector<std::string>& words = top.arguments.Operands();
+  if (words.empty()) return Usage("no command given");
+  const std::string command = words[0];
+  if (command == "help") {
+    std::cout << kUsage;
+    return kFine;
+  }
+  const Command commands[] = {
+      {"build", talvo::kBuildHelp, kBuildOptions, 3, Build},
+      {"edit", talvo::kEditHelp, kBuildOptions, 0, Edit},
+      {"export", talvo::ExportHelp(), kExportOptions, 1, Export},
+      {"pack", kPackHelp, kPackOptions, 2, Pack},
+      {"unpack", kUnpackHelp, kUnpackOptions, 2, Unpack},
+      {"check", kCheckHelp, kCheckOptions, 1, Check},
   };
   for (const Command& c : commands) {
     if (command != c.name) continue;
-    const Arguments a = Parse(argc, argv, command == "pack");
+    std::string error;
+    const std::optional<Arguments> parsed = Parse(c.options, std::vector<std::string>(words.begin() + 1, words.end()), error);
+    if (!parsed) return Usage(command + ": " + error);
+    const Arguments& a = *parsed;
     if (a.help) {
-      std::cout << c.help;
+      std::cout << c.help << "\nOptions:\n" << cli::Help(c.options);
       return kFine;
     }
-    if (!a.unknownOption.empty()) return Usage(command + ": unknown option " + a.unknownOption);
     if (a.badSizes) return Usage(command + ": --sizes takes two counts, e.g. --sizes=253,86");
     if (a.addresses && command != "build") return AddressCommand(command, a);
     if (command == "build" && (a.files.size() == 0 || a.files.size() == 1)) return c.run(a);
