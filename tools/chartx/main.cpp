@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "chart_view.h"
+#include "cli/options.h"
 #include "georef/calibration_file.h"
 #include "georef/sidecar.h"
 #include "georef_overlay.h"
@@ -30,10 +32,16 @@ constexpr char kUsage[] =
     "       chartx --help | --version\n"
     "KIND: sixel, kitty, iterm, symbols or braille (default: what the terminal shows best)\n";
 
-int Usage() {
-  std::fputs(kUsage, stderr);
-  return 2;
-}
+constexpr cli::Option kOptions[] = {
+    {.name = "picture", .takes = cli::Takes::kValue, .value = "KIND", .help = "how the terminal shows the chart"},
+    {.name = "station", .takes = cli::Takes::kValue, .value = "S", .help = "with --area: the calibration the chart is laid on"},
+    {.name = "area", .takes = cli::Takes::kValue, .value = "A", .help = "with --station: the calibration's map area"},
+    {.name = "png", .takes = cli::Takes::kValue, .value = "FILE", .help = "write the sample chart as a PNG image"},
+    {.name = "help", .help = "show this text and exit"},
+    {.name = "version", .help = "show the version and exit"},
+};
+
+int Usage(const std::string& message) { return cli::UsageError("chartx", message, kUsage); }
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "chartx: %s\n", message.c_str());
@@ -54,51 +62,38 @@ int WritePng(const char* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view first = argc > 1 ? argv[1] : "";
-  if (argc == 2 && first == "--help") {
+  const cli::Parsed parsed = cli::Parse({kOptions}, std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.Good()) return Usage(parsed.error);
+  const cli::Arguments& args = parsed.arguments;
+  const std::vector<std::string>& files = args.Operands();
+  // --help, --version and --png each stand alone.
+  for (const char* alone : {"help", "version", "png"})
+    if (args.Has(alone) && (args.Options().size() > 1 || !files.empty()))
+      return Usage(args.Spelled(alone) + " takes no other argument");
+  if (args.Has("help")) {
     std::fputs(kUsage, stdout);
+    std::fputs(cli::Help(kOptions).c_str(), stdout);
     return 0;
   }
-  if (argc == 2 && first == "--version") {
+  if (args.Has("version")) {
     std::printf("chartx %s\n", CHARTX_VERSION);
     return 0;
   }
-  if (argc == 3 && first == "--png") return WritePng(argv[2]);
+  if (const auto png = args.Value("png")) return WritePng(png->c_str());
+  if (files.size() > 1) return Usage("one FILE.png only, not also " + files[1]);
 
   std::optional<chartx::PictureKind> asked;
-  const char* file = nullptr;
-  std::string station, area;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if ((arg == "--station" || arg == "--area") && i + 1 < argc) {
-      (arg == "--station" ? station : area) = argv[++i];
-    } else if (arg.starts_with("--station=")) {
-      station = arg.substr(10);
-    } else if (arg.starts_with("--area=")) {
-      area = arg.substr(7);
-    } else if (arg.starts_with("--picture=")) {
-      asked = chartx::ParsePictureKind(arg.substr(10));
-      if (!asked) {
-        std::fprintf(stderr, "chartx: unknown picture kind '%s'\n", argv[i] + 10);
-        return Usage();
-      }
-    } else if (arg.starts_with("-") || file) {
-      return Usage();
-    } else {
-      file = argv[i];
-    }
+  if (const auto kind = args.Value("picture")) {
+    asked = chartx::ParsePictureKind(*kind);
+    if (!asked) return Usage("unknown picture kind '" + *kind + "'");
   }
+  const char* file = files.empty() ? nullptr : files[0].c_str();
+  const std::string station = args.Value("station").value_or(""), area = args.Value("area").value_or("");
 
   // The picture first: a file that cannot be shown is said before the
   // terminal is taken.
-  if (station.empty() != area.empty()) {
-    std::fprintf(stderr, "chartx: --station and --area go together\n");
-    return Usage();
-  }
-  if (!station.empty() && !file) {
-    std::fprintf(stderr, "chartx: --station and --area are for a FILE.png\n");
-    return Usage();
-  }
+  if (station.empty() != area.empty()) return Usage("--station and --area go together");
+  if (!station.empty() && !file) return Usage("--station and --area are for a FILE.png");
   chartx::SampleChart chart;
   std::optional<chartx::ChartView> view;
   std::optional<chartx::GeorefOverlay> overlay;
