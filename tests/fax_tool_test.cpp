@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -126,6 +127,62 @@ TEST_F(FaxTool, ChartNames) {
   EXPECT_EQ(Tool("decode chart.wav").status, 0);
   EXPECT_EQ(ReadChart(Path("chart.png")).width, 1600) << "the picture sent was written over";
   EXPECT_TRUE(Exists("chart-2.png"));
+}
+
+// A chart's name already taken is never written over without --force, -o
+// or not, and no temporary file is left beside the charts.
+TEST_F(FaxTool, ExistingChartsAreKeptUnlessForced) {
+  WriteChart(Path("chart.png"), Chart());
+  ASSERT_EQ(Tool("encode chart.png -o sent.wav").status, 0);
+  WriteFile("out.png", "the user's own file");
+  const ToolRun kept = Tool("decode sent.wav -o out.png");
+  ASSERT_EQ(kept.status, 0) << kept.err;
+  EXPECT_TRUE(ReadFile("out.png") == "the user's own file") << "out.png written over";
+  EXPECT_NE(kept.err.find("talvo-fax: out-2.png: 1809 x 60"), std::string::npos) << kept.err;
+  EXPECT_EQ(ReadChart(Path("out-2.png")).height, 60);
+
+  const ToolRun forced = Tool("decode sent.wav --output=out.png --force");
+  ASSERT_EQ(forced.status, 0) << forced.err;
+  EXPECT_NE(forced.err.find("talvo-fax: out.png: 1809 x 60"), std::string::npos) << forced.err;
+  EXPECT_EQ(ReadChart(Path("out.png")).height, 60);
+  EXPECT_FALSE(Exists("out-3.png"));
+  for (const auto& file : std::filesystem::directory_iterator(dir_))
+    EXPECT_FALSE(file.path().filename().string().starts_with(".out.png.")) << file.path();
+}
+
+// Where the chart cannot go is said before a sample is read: standard
+// input, shared with a cat after talvo-fax, is left whole.
+TEST_F(FaxTool, AnOutputThatCannotBeWrittenFailsBeforeTheFirstSample) {
+  WriteChart(Path("chart.png"), Chart());
+  ASSERT_EQ(Tool("encode chart.png -o sent.wav").status, 0);
+  ASSERT_EQ(std::system(("mkdir '" + Path("folder") + "'").c_str()), 0);
+  struct Case {
+    std::string output, message;
+  } cases[] = {
+      {"folder", "talvo-fax: folder: is a directory"},
+      {"folder/", "talvo-fax: folder/: is a directory"},
+      {"missing/x.png", "talvo-fax: missing/x.png: cannot be written (No such file or directory)\n"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun direct = Tool("decode - -o " + c.output + " < sent.wav");
+    EXPECT_EQ(direct.status, 1) << c.output;
+    EXPECT_EQ(direct.err.rfind(c.message, 0), 0u) << c.output << ": " << direct.err;
+    const std::string both = "{ '" + kTool + "' decode - -o " + c.output + " 2>/dev/null; cat > rest.wav; } < sent.wav";
+    ASSERT_EQ(std::system(("cd '" + dir_ + "' && " + both).c_str()), 0);
+    EXPECT_EQ(ReadFile("rest.wav").size(), ReadFile("sent.wav").size()) << c.output << ": samples were read";
+  }
+}
+
+// What the tool says of a chart and of a signal it made.
+TEST_F(FaxTool, ReportsOfWhatWasWritten) {
+  WriteChart(Path("chart.png"), Chart());
+  const ToolRun encoded = Tool("encode chart.png -o sent.wav --lpm 240");
+  ASSERT_EQ(encoded.status, 0) << encoded.err;
+  EXPECT_EQ(encoded.err, "talvo-fax: sent.wav: chart.png (1600 x 60) as IOC 576, 240 lpm, 11025 Hz, 0:58 long\n");
+  // A clock error that rounds to nothing has no sign.
+  const ToolRun decoded = Tool("decode sent.wav --ppm=-0.4 -o got.png");
+  ASSERT_EQ(decoded.status, 0) << decoded.err;
+  EXPECT_NE(decoded.err.find(", clock +0 ppm, ended by stop signal\n"), std::string::npos) << decoded.err;
 }
 
 TEST_F(FaxTool, BadInputGivesAClearMessage) {

@@ -150,6 +150,8 @@ for end in q C-c; do
   ended
   height=$(png_height "$work/$session/chart.png")
   [ "$height" -gt 0 ] || fail "--device, $end: chart.png is $height rows high: $(cat "$work/$session/err.txt")"
+  case $end in q) why="a key" ;; *) why="reception stopped" ;; esac
+  grep -q "ended by $why\$" "$work/$session/err.txt" || fail "--device, $end: not ended by $why: $(cat "$work/$session/err.txt")"
   echo "ok: --device --view draws the chart as it is recorded; $end ends it, keeps $height rows, gives the terminal back"
 done
 

@@ -3,26 +3,26 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <exception>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "build_config.h"
+#include "cli/options.h"
 #include "fax/audio_file.h"
 #include "fax/decoder.h"
 #include "fax/encoder.h"
 #include "fax/fax_signal.h"
 #include "georef/outputs.h"
 #include "image/png.h"
+#include "tools/talvo-fax/chart_files.h"
 #include "tools/talvo-fax/georef_command.h"
 #include "tools/talvo-fax/live_input.h"
 #include "tools/talvo-fax/live_view.h"
@@ -30,13 +30,9 @@
 namespace {
 
 using namespace talvo::fax;
+using talvo_fax::ChartFiles;
 
-enum Status { kFine = 0, kFailed = 1, kUsage = 2 };
-
-// A chart that cannot be read or written; the text names the file.
-struct PngError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+enum Status { kFine = 0, kFailed = 1 };
 
 // The signal path's one record: set by SIGINT, SIGTERM or SIGHUP, read
 // between blocks, so that the chart received so far is written.
@@ -55,11 +51,11 @@ constexpr const char* kUsageText =
     "Decodes HF radiofax (weather fax) audio into chart images, and makes\n"
     "radiofax signals from pictures to test a receiving set-up.\n"
     "Georeferences charts for chart plotters and GIS (GeoTIFF and KAP).\n"
-    "Run 'talvo-fax decode --help', 'talvo-fax encode --help' or\n"
-    "'talvo-fax georef --help' for one command.\n"
-    "Exit status: 0 fine (also when no fax signal was found), 1 failure, 2 usage.\n";
+    "Run 'talvo-fax COMMAND --help' for one command.\n"
+    "Exit status: 0 fine (also when no fax signal was found), 1 failure, 2 usage.\n"
+    "\n";
 
-constexpr const char* kDecodeHelp =
+constexpr const char* kDecodeAbout =
     "Usage: talvo-fax decode INPUT|-|--device[=SOURCE] [-o OUT.png] [OPTIONS]\n"
     "\n"
     "Decodes the radiofax signal in INPUT (a WAV, FLAC, OGG or other sound file;\n"
@@ -68,184 +64,96 @@ constexpr const char* kDecodeHelp =
     "8-bit greyscale PNG per chart, from its start signal to its stop signal.\n"
     "Each chart is named OUT.png (then OUT-2.png, ...), else after TALVO_OUT when\n"
     "set (the broadcast's name a capture command is given), else after INPUT,\n"
-    "else talvo-fax-YYYYMMDDTHHMMSSZ.png.  Ctrl-C (or SIGTERM) ends the reception\n"
-    "and keeps the chart received so far.\n"
-    "\n"
-    "  -o, --output OUT.png  the chart's file name\n"
-    "  --rate HZ             sample rate of '-' and --device (default 11025)\n"
-    "  --device-timeout S    with --device: the seconds the sound server may take to\n"
-    "                        answer or to send more samples (default 10); then the\n"
-    "                        reception ends with an error, the chart so far kept\n"
-    "  --lpm N               lines per minute: 60, 90, 120 or 240 (default: from the phasing)\n"
-    "  --ioc N               index of cooperation: 288 or 576 (default: from the start signal)\n"
-    "  --no-start            do not wait for a start signal (a recording joined late)\n"
-    "  --ppm X               the sound card's clock error in parts per million, for\n"
-    "                        the slant (default: measured on the phasing lines)\n"
-    "  --view                show the chart on the terminal as it is received, as\n"
-    "                        chartx shows one; any key ends the reception (the chart\n"
-    "                        so far is kept) or, after the end, the view\n"
-    "  --picture=KIND        with --view: sixel, kitty, iterm, symbols or braille\n"
-    "                        (default: what the terminal shows best)\n"
-    "  --station S --area A  the chart's station and map area (or product): with a\n"
-    "                        calibration kept for them (talvo-fax georef --save),\n"
-    "                        CHART.tif and CHART.kap are written beside CHART.png,\n"
-    "                        and CHART.json says what the chart is and where it lies\n"
-    "  --georef WHICH        none, tif, kap or both (default both)\n";
+    "else talvo-fax-YYYYMMDDTHHMMSSZ.png; a name already taken is never written\n"
+    "over (the next number is used) unless --force is given.  Ctrl-C (or SIGTERM)\n"
+    "ends the reception and keeps the chart received so far.\n"
+    "\n";
 
-constexpr const char* kEncodeHelp =
+constexpr cli::Option kDecodeOptions[] = {
+    {.name = "output", .letter = 'o', .takes = cli::Takes::kValue, .value = "OUT.png", .help = "the chart's file name"},
+    {.name = "force", .help = "write over a file of the chart's name"},
+    {.name = "rate", .takes = cli::Takes::kValue, .value = "HZ", .help = "sample rate of '-' and --device (default 11025)"},
+    {.name = "device", .takes = cli::Takes::kOptionalValue, .value = "SOURCE",
+     .help = "record from the sound server (its default source, or SOURCE)"},
+    {.name = "device-timeout", .takes = cli::Takes::kValue, .value = "S",
+     .help = "with --device: the seconds the sound server may take to\n"
+             "answer or to send more samples (default 10); then the\n"
+             "reception ends with an error, the chart so far kept"},
+    {.name = "lpm", .takes = cli::Takes::kValue, .value = "N",
+     .help = "lines per minute: 60, 90, 120 or 240 (default: from the phasing)"},
+    {.name = "ioc", .takes = cli::Takes::kValue, .value = "N",
+     .help = "index of cooperation: 288 or 576 (default: from the start signal)"},
+    {.name = "no-start", .help = "do not wait for a start signal (a recording joined late)"},
+    {.name = "ppm", .takes = cli::Takes::kValue, .value = "X",
+     .help = "the sound card's clock error in parts per million, for\n"
+             "the slant (default: measured on the phasing lines)"},
+    {.name = "view", .help = "show the chart on the terminal as it is received, as\n"
+                             "chartx shows one; any key ends the reception (the chart\n"
+                             "so far is kept) or, after the end, the view"},
+    {.name = "picture", .takes = cli::Takes::kValue, .value = "KIND",
+     .help = "with --view: sixel, kitty, iterm, symbols or braille\n"
+             "(default: what the terminal shows best)"},
+    {.name = "station", .takes = cli::Takes::kValue, .value = "S",
+     .help = "with --area: the chart's station and map area (or product): with a\n"
+             "calibration kept for them (talvo-fax georef --save),\n"
+             "CHART.tif and CHART.kap are written beside CHART.png,\n"
+             "and CHART.json says what the chart is and where it lies"},
+    {.name = "area", .takes = cli::Takes::kValue, .value = "A", .help = "with --station: the chart's map area (or product)"},
+    {.name = "georef", .takes = cli::Takes::kValue, .value = "WHICH", .help = "none, tif, kap or both (default both)"},
+    {.name = "help", .letter = 'h', .help = "show this text and exit"},
+};
+
+constexpr const char* kEncodeAbout =
     "Usage: talvo-fax encode IMAGE.png -o OUT.wav [OPTIONS]\n"
     "\n"
     "Makes the radiofax signal of IMAGE.png (any PNG; scaled to the line, one\n"
     "line per row): start signal, 30 s of phasing, the picture, stop signal and\n"
     "3 s of black, as a 16-bit mono WAV file.\n"
-    "\n"
-    "  -o, --output OUT.wav  the sound file (required)\n"
-    "  --lpm N               lines per minute: 60, 90, 120 or 240 (default 120)\n"
-    "  --ioc N               index of cooperation: 288 or 576 (default 576)\n"
-    "  --rate HZ             sample rate (default 11025)\n"
-    "  --noise-db DB         add white noise at this signal-to-noise ratio in 3 kHz\n"
-    "  --offset-hz HZ        move the signal (a mistuned receiver)\n"
-    "  --ppm X               a recording clock this far off (the chart slants)\n";
+    "\n";
 
-int Usage(const std::string& message) {
-  std::cerr << "talvo-fax: " << message << "\n" << "Run 'talvo-fax --help' for usage.\n";
-  return kUsage;
-}
-
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+constexpr cli::Option kEncodeOptions[] = {
+    {.name = "output", .letter = 'o', .takes = cli::Takes::kValue, .value = "OUT.wav", .help = "the sound file (required)"},
+    {.name = "lpm", .takes = cli::Takes::kValue, .value = "N", .help = "lines per minute: 60, 90, 120 or 240 (default 120)"},
+    {.name = "ioc", .takes = cli::Takes::kValue, .value = "N", .help = "index of cooperation: 288 or 576 (default 576)"},
+    {.name = "rate", .takes = cli::Takes::kValue, .value = "HZ", .help = "sample rate (default 11025)"},
+    {.name = "noise-db", .takes = cli::Takes::kValue, .value = "DB",
+     .help = "add white noise at this signal-to-noise ratio in 3 kHz"},
+    {.name = "offset-hz", .takes = cli::Takes::kValue, .value = "HZ", .help = "move the signal (a mistuned receiver)"},
+    {.name = "ppm", .takes = cli::Takes::kValue, .value = "X", .help = "a recording clock this far off (the chart slants)"},
+    {.name = "help", .letter = 'h', .help = "show this text and exit"},
 };
 
-double NumberOf(const std::string& option, const std::string& text) {
-  try {
-    std::size_t used = 0;
-    const double v = std::stod(text, &used);
-    if (used == text.size() && std::isfinite(v)) return v;
-  } catch (const std::exception&) {
-  }
-  throw UsageError(option + " " + text + ": not a number");
-}
-
-int WholeOf(const std::string& option, const std::string& text) {
-  const double v = NumberOf(option, text);
-  if (v != std::floor(v) || std::abs(v) > 1e9) throw UsageError(option + " " + text + ": not a whole number");
-  return int(v);
-}
-
-// Options as `--name VALUE` or `--name=VALUE`; everything else is a name.
-class Arguments {
- public:
-  Arguments(int argc, char** argv, int from) {
-    for (int i = from; i < argc; ++i) items_.emplace_back(argv[i]);
-  }
-  bool Next(std::string& item) {
-    if (at_ >= items_.size()) return false;
-    item = items_[at_++];
-    return true;
-  }
-  std::string Value(const std::string& option, std::string& item) {
-    const auto eq = item.find('=');
-    if (item.rfind("--", 0) == 0 && eq != std::string::npos) return item.substr(eq + 1);
-    if (at_ >= items_.size()) throw UsageError(option + " needs a value");
-    return items_[at_++];
-  }
-  static bool Is(const std::string& item, const std::string& option) {
-    return item == option || item.rfind(option + "=", 0) == 0;
-  }
-
- private:
-  std::vector<std::string> items_;
-  std::size_t at_ = 0;
+constexpr cli::Option kToolOptions[] = {
+    {.name = "help", .letter = 'h', .help = "show this text and exit"},
+    {.name = "version", .help = "show the version and exit"},
 };
 
-std::string UtcStamp(std::time_t t, const char* format) {
-  char text[32];
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  std::strftime(text, sizeof text, format, &tm);
-  return text;
+// A usage error of the tool (`command` empty) or of one of its commands.
+int Usage(const std::string& command, const std::string& message) {
+  const std::string who = command.empty() ? "talvo-fax" : "talvo-fax: " + command;
+  const std::string help = command.empty() ? "talvo-fax --help" : "talvo-fax " + command + " --help";
+  return cli::UsageError(who, message, "Run '" + help + "' for usage.\n");
 }
 
-std::string WithoutPngSuffix(std::string name) {
-  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) name.resize(name.size() - 4);
-  return name;
+// A number of an option's value, or nullopt with the usage error's message.
+std::optional<double> NumberOf(const std::string& option, const std::string& text, std::string& error) {
+  char* end = nullptr;
+  errno = 0;
+  const double v = text.empty() ? 0 : std::strtod(text.c_str(), &end);
+  if (!text.empty() && *end == '\0' && errno == 0 && std::isfinite(v)) return v;
+  error = option + " " + text + ": not a number";
+  return std::nullopt;
 }
 
-// Writes each chart as it ends, and reports on standard error.
-class ChartFiles : public DecoderListener {
- public:
-  // A name of the user's (-o, TALVO_OUT) is written over; one made up from
-  // the input never takes an existing file's place.
-  ChartFiles(std::string base, bool timestamped, bool overwrite)
-      : base_(std::move(base)), timestamped_(timestamped), overwrite_(overwrite) {}
-  // Each chart georeferenced beside its PNG from the station's calibration.
-  void Georeference(std::string station, std::string area, georef::GeorefFormats formats) {
-    station_ = std::move(station), area_ = std::move(area), formats_ = formats;
+std::optional<int> WholeOf(const std::string& option, const std::string& text, std::string& error) {
+  const auto v = NumberOf(option, text, error);
+  if (!v) return std::nullopt;
+  if (*v != std::floor(*v) || std::abs(*v) > 1e9) {
+    error = option + " " + text + ": not a whole number";
+    return std::nullopt;
   }
-
-  void ImageStarted(const ImageInfo& info) override {
-    picture_ = image::GreyImage(info.width, 0);
-    info_ = info;
-    started_ = std::time(nullptr);
-    open_ = true;
-  }
-  void RowDecoded(std::span<const std::uint8_t> row) override {
-    picture_.AppendRow(row);
-  }
-  void ImageEnded(ImageEnd why) override {
-    open_ = false;
-    if (picture_.height == 0) return;
-    ++count_;
-    const std::string stem = timestamped_ ? base_ + UtcStamp(started_, "%Y%m%dT%H%M%SZ") : base_;
-    std::string name;
-    for (int n = timestamped_ ? 1 : count_;; ++n) {
-      name = stem + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
-      if (overwrite_ || access(name.c_str(), F_OK) != 0) break;
-    }
-    if (std::string error; !image::WritePng(name, picture_, error)) throw PngError(error);
-    const char* end = why == ImageEnd::StopSignal    ? "stop signal"
-                      : why == ImageEnd::StartSignal ? "next start signal"
-                      : why == ImageEnd::LengthLimit ? "length limit"
-                           : input_failed_                ? "the input's failure"
-                      : g_stop_signal                ? "reception stopped"
-                                                     : "end of input";
-    // The progress line goes, and comes back with the next report.
-    if (progress_) std::fprintf(stderr, "\r\x1b[K");
-    std::fprintf(stderr, "talvo-fax: %s: %d x %d, IOC %d%s, %d lpm%s, %s, clock %+.0f ppm, ended by %s\n", name.c_str(),
-                 picture_.width, picture_.height, info_.ioc, info_.ioc_from_signal ? " (start signal)" : "", info_.lpm,
-                 info_.lpm_from_signal ? " (phasing)" : "", info_.phased ? "phased" : "not phased", info_.ppm, end);
-    written_.push_back(name);
-    if (!station_.empty()) {
-      const georef::GeorefResult result =
-          georef::WriteGeoreferencedOutputs(name, picture_, {station_, area_, info_.lpm, info_.ioc}, formats_);
-      for (const std::string& file : result.written) std::fprintf(stderr, "talvo-fax: wrote %s\n", file.c_str());
-      if (!result.note.empty()) std::fprintf(stderr, "talvo-fax: %s\n", result.note.c_str());
-      if (!result.error.empty()) {
-        std::fprintf(stderr, "talvo-fax: %s\n", result.error.c_str());
-        georef_failed_ = true;
-      }
-    }
-  }
-  bool Open() const { return open_; }
-  void ShowProgress(bool on) { progress_ = on; }
-  void InputFailed() { input_failed_ = true; }
-  int Written() const { return int(written_.size()); }
-  bool GeorefFailed() const { return georef_failed_; }
-
- private:
-  std::string station_, area_;
-  georef::GeorefFormats formats_ = georef::GeorefFormats::kBoth;
-  bool georef_failed_ = false;
-  std::string base_;
-  bool timestamped_, overwrite_;
-  bool progress_ = false, input_failed_ = false;
-  image::GreyImage picture_;
-  ImageInfo info_;
-  std::time_t started_ = 0;
-  bool open_ = false;
-  int count_ = 0;
-  std::vector<std::string> written_;
-};
+  return int(*v);
+}
 
 const char* StageName(Stage s) {
   switch (s) {
@@ -257,155 +165,161 @@ const char* StageName(Stage s) {
   return "";
 }
 
-int Decode(Arguments& args) {
-  std::string input, output, device;
-  bool live = false;
+// What talvo-fax decode is asked to do.
+struct DecodeRequest {
+  std::string input;  // a file, "-", or empty for --device
+  std::string output, device;
+  bool live = false, view = false, force = false;
   double rate = 11025, device_limit = talvo_fax::kDefaultDeviceLimitSeconds;
-  bool rate_given = false, limit_given = false, view = false;
   std::optional<chartx::PictureKind> picture;
-  std::string station, area;
+  std::string station, area;  // --station, --area: the chart georeferenced by their calibration
   std::optional<georef::GeorefFormats> georef_formats;
   DecoderOptions options;
-  for (std::string item; args.Next(item);) {
-    if (item == "--help" || item == "-h") {
-      std::cout << kDecodeHelp;
-      return kFine;
-    } else if (Arguments::Is(item, "--station")) {
-      station = args.Value("--station", item);
-    } else if (Arguments::Is(item, "--area")) {
-      area = args.Value("--area", item);
-    } else if (Arguments::Is(item, "--georef")) {
-      const std::string which = args.Value("--georef", item);
-      georef_formats = georef::GeorefFormatsFromName(which);
-      if (!georef_formats) throw UsageError("--georef " + which + ": use none, tif, kap or both");
-      return kFine;
-    } else if (item == "-o" || Arguments::Is(item, "--output")) {
-      output = args.Value("-o", item);
-    } else if (Arguments::Is(item, "--rate")) {
-      rate = NumberOf("--rate", args.Value("--rate", item));
+};
+
+// The request, or nullopt with the usage error's message.
+std::optional<DecodeRequest> ParseDecode(const cli::Arguments& args, std::string& error) {
+  DecodeRequest r;
+  const auto fail = [&](const std::string& why) {
+    error = why;
+    return std::nullopt;
+  };
+  bool rate_given = false, limit_given = false;
+  for (const cli::Given& g : args.Options()) {
+    const std::string option = "--" + std::string(g.name), value = g.value.value_or("");
+    if (g.name == "output") {
+      r.output = value;
+    } else if (g.name == "force") {
+      r.force = true;
+    } else if (g.name == "rate") {
+      const auto v = NumberOf(option, value, error);
+      if (!v) return std::nullopt;
+      r.rate = *v;
       rate_given = true;
-    } else if (Arguments::Is(item, "--device-timeout")) {
-      device_limit = NumberOf("--device-timeout", args.Value("--device-timeout", item));
-      if (!(device_limit >= 0.1 && device_limit <= 3600)) throw UsageError("--device-timeout: use 0.1 to 3600 seconds");
+    } else if (g.name == "device-timeout") {
+      const auto v = NumberOf(option, value, error);
+      if (!v) return std::nullopt;
+      if (!(*v >= 0.1 && *v <= 3600)) return fail("--device-timeout: use 0.1 to 3600 seconds");
+      r.device_limit = *v;
       limit_given = true;
-    } else if (Arguments::Is(item, "--lpm")) {
-      const int v = WholeOf("--lpm", args.Value("--lpm", item));
-      if (!IsLineRate(v)) throw UsageError("--lpm " + std::to_string(v) + ": use 60, 90, 120 or 240");
-      options.lpm = v;
-    } else if (Arguments::Is(item, "--ioc")) {
-      const int v = WholeOf("--ioc", args.Value("--ioc", item));
-      if (!IsIoc(v)) throw UsageError("--ioc " + std::to_string(v) + ": use 288 or 576");
-      options.ioc = v;
-    } else if (item == "--no-start") {
-      options.wait_for_start = false;
-    } else if (Arguments::Is(item, "--ppm")) {
-      const double v = NumberOf("--ppm", args.Value("--ppm", item));
-      if (std::abs(v) > 10000) throw UsageError("--ppm: use -10000 to 10000");
-      options.ppm = v;
-    } else if (item == "--view") {
-      view = true;
-    } else if (item.rfind("--picture=", 0) == 0) {
-      picture = chartx::ParsePictureKind(item.substr(10));
-      if (!picture) throw UsageError(item + ": use sixel, kitty, iterm, symbols or braille");
-    } else if (item == "--device" || item.rfind("--device=", 0) == 0) {
-      live = true;
-      if (item.size() > 9) device = item.substr(9);
-    } else if (item.size() > 1 && item[0] == '-') {
-      throw UsageError("decode: unknown option " + item);
-    } else if (input.empty()) {
-      input = item;
-    } else {
-      throw UsageError("decode: one INPUT only, not also " + item);
+    } else if (g.name == "lpm") {
+      const auto v = WholeOf(option, value, error);
+      if (!v) return std::nullopt;
+      if (!IsLineRate(*v)) return fail("--lpm " + std::to_string(*v) + ": use 60, 90, 120 or 240");
+      r.options.lpm = *v;
+    } else if (g.name == "ioc") {
+      const auto v = WholeOf(option, value, error);
+      if (!v) return std::nullopt;
+      if (!IsIoc(*v)) return fail("--ioc " + std::to_string(*v) + ": use 288 or 576");
+      r.options.ioc = *v;
+    } else if (g.name == "no-start") {
+      r.options.wait_for_start = false;
+    } else if (g.name == "ppm") {
+      const auto v = NumberOf(option, value, error);
+      if (!v) return std::nullopt;
+      if (std::abs(*v) > 10000) return fail("--ppm: use -10000 to 10000");
+      r.options.ppm = *v;
+    } else if (g.name == "view") {
+      r.view = true;
+    } else if (g.name == "picture") {
+      r.picture = chartx::ParsePictureKind(value);
+      if (!r.picture) return fail("--picture=" + value + ": use sixel, kitty, iterm, symbols or braille");
+    } else if (g.name == "device") {
+      r.live = true;
+      r.device = value;
+    } else if (g.name == "station") {
+      r.station = value;
+    } else if (g.name == "area") {
+      r.area = value;
+    } else if (g.name == "georef") {
+      r.georef_formats = georef::GeorefFormatsFromName(value);
+      if (!r.georef_formats) return fail("--georef " + value + ": use none, tif, kap or both");
     }
   }
-  if (input.empty() && !live) throw UsageError("decode: no INPUT given");
-  if (picture && !view) throw UsageError("--picture is for --view");
-  if (station.empty() != area.empty()) throw UsageError("--station and --area go together");
-  if (georef_formats && station.empty()) throw UsageError("--georef is for --station and --area");
-  if (!input.empty() && live) throw UsageError("decode: an INPUT or --device, not both");
-  if (limit_given && !live) throw UsageError("--device-timeout is for --device");
-  if (rate_given && !(live || input == "-")) throw UsageError("--rate is for '-' and --device; a sound file has its own");
-  if (rate_given && !(rate >= kMinSampleRate && rate <= kMaxSampleRate))
-    throw UsageError("--rate " + std::to_string(std::llround(rate)) + ": from 8000 to 1000000 Hz");
+  const auto& operands = args.Operands();
+  if (operands.size() > 1) return fail("one INPUT only, not also " + operands[1]);
+  if (!operands.empty()) r.input = operands[0];
+  if (r.input.empty() && !r.live) return fail("no INPUT given");
+  if (r.picture && !r.view) return fail("--picture is for --view");
+  if (r.station.empty() != r.area.empty()) return fail("--station and --area go together");
+  if (r.georef_formats && r.station.empty()) return fail("--georef is for --station and --area");
+  if (!r.input.empty() && r.live) return fail("an INPUT or --device, not both");
+  if (limit_given && !r.live) return fail("--device-timeout is for --device");
+  if (rate_given && !(r.live || r.input == "-")) return fail("--rate is for '-' and --device; a sound file has its own");
+  if (rate_given && !(r.rate >= kMinSampleRate && r.rate <= kMaxSampleRate))
+    return fail("--rate " + std::to_string(std::llround(r.rate)) + ": from 8000 to 1000000 Hz");
+  return r;
+}
 
-  std::unique_ptr<AudioInput> audio;
-  talvo_fax::LiveInput* live_input = nullptr;
+// The input opened, or nullptr with the reason said.
+std::unique_ptr<AudioInput> OpenInput(const DecodeRequest& r, talvo_fax::LiveInput*& live) {
   try {
-    if (live) {
-      std::unique_ptr<talvo_fax::LiveInput> opened = talvo_fax::OpenLiveInput(device, rate, device_limit);
-      live_input = opened.get();
-      audio = std::move(opened);
-    } else if (input == "-") audio = OpenRawPcm(STDIN_FILENO, rate, "standard input");
-    else audio = OpenAudioFile(input);
+    if (r.live) {
+      std::unique_ptr<talvo_fax::LiveInput> opened = talvo_fax::OpenLiveInput(r.device, r.rate, r.device_limit);
+      live = opened.get();
+      return opened;
+    }
+    if (r.input == "-") return OpenRawPcm(STDIN_FILENO, r.rate, "standard input");
+    return OpenAudioFile(r.input);
   } catch (const AudioError& e) {
     std::cerr << "talvo-fax: " << e.what() << "\n";
-    return kFailed;
+    return nullptr;
   }
+}
 
-  std::string base;
-  bool timestamped = false, overwrite = true;
-  if (!output.empty()) {
-    base = WithoutPngSuffix(output);
-  } else if (const char* out = std::getenv("TALVO_OUT"); out && *out) {
-    base = WithoutPngSuffix(out);
-  } else {
-    overwrite = false;
-  }
-  if (!overwrite && !live && input != "-") {
-    const auto slash = input.find_last_of('/');
-    const auto dot = input.find_last_of('.');
-    base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? input.substr(0, dot) : input;
-  } else if (!overwrite) {
-    base = "talvo-fax-";
-    timestamped = true;
-  }
-
+// Decodes the whole input into `charts`, until its end, a signal or (with
+// --view) a key; the exit status.
+int RunDecode(const DecodeRequest& r, AudioInput& audio, talvo_fax::LiveInput* live_input, ChartFiles& charts) {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a blocked read returns, and the chart is kept
   for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
 
-  options.sample_rate = audio->Rate();
-  ChartFiles charts(base, timestamped, overwrite);
-  if (!station.empty()) charts.Georeference(station, area, georef_formats.value_or(georef::GeorefFormats::kBoth));
+  DecoderOptions options = r.options;
+  options.sample_rate = audio.Rate();
   chartx::ChartView chart_view{image::GreyImage()};
   talvo_fax::ViewedRows viewed(charts, chart_view);
   // The view has the terminal: no progress line under it.
-  const bool progress = isatty(STDERR_FILENO) && !view;
+  const bool progress = isatty(STDERR_FILENO) && !r.view;
   charts.ShowProgress(progress);
   // A read that fails (the sound server gone silent) ends the reception
   // like a signal: the chart so far is written, then the exit status says so.
   std::string input_error;
+  bool input_ended = false;
   try {
-    Decoder decoder(options, view ? static_cast<DecoderListener&>(viewed) : charts);
-    std::vector<float> block(std::size_t(4096) * std::size_t(audio->Channels()));
+    Decoder decoder(options, r.view ? static_cast<DecoderListener&>(viewed) : charts);
+    std::vector<float> block(std::size_t(4096) * std::size_t(audio.Channels()));
     auto last_report = std::chrono::steady_clock::now();
     // One block of the input decoded; false at its end.
     auto step = [&] {
       std::size_t got = 0;
       try {
-        got = audio->Read(block);
+        got = audio.Read(block);
       } catch (const AudioError& e) {
         input_error = e.what();
         return false;
       }
-      if (got == 0 && audio->AtEnd()) return false;
-      decoder.PushFrames(std::span<const float>(block.data(), got), audio->Channels());
+      if (got == 0 && audio.AtEnd()) {
+        input_ended = true;
+        return false;
+      }
+      decoder.PushFrames(std::span<const float>(block.data(), got), audio.Channels());
+      if (!charts.Error().empty()) return false;
       if (progress && std::chrono::steady_clock::now() - last_report > std::chrono::milliseconds(250)) {
         last_report = std::chrono::steady_clock::now();
         const DecoderStatus s = decoder.Status();
-        const long seconds = long(double(s.samples) / audio->Rate());
+        const long seconds = long(double(s.samples) / audio.Rate());
         std::fprintf(stderr, "\rtalvo-fax: %02ld:%02ld:%02ld  %-17s  %5d lines  %6.1f dBFS \x1b[K", seconds / 3600,
                      seconds / 60 % 60, seconds % 60, StageName(s.stage), s.rows, s.level_dbfs);
       }
       return true;
     };
-    if (view) {
+    if (r.view) {
       std::string error;
-      const auto stopped = [&] { return g_stop_signal != 0 || !input_error.empty(); };
-      if (!talvo_fax::ViewWhileDecoding(picture, chart_view, input == "-" ? STDIN_FILENO : -1, live_input, step, stopped,
-                                        error)) {
+      const auto stopped = [&] { return g_stop_signal != 0 || !input_error.empty() || !charts.Error().empty(); };
+      if (!talvo_fax::ViewWhileDecoding(r.picture, chart_view, r.input == "-" ? STDIN_FILENO : -1, live_input, step,
+                                        stopped, error)) {
         std::cerr << "talvo-fax: --view: " << error << "\n";
         return kFailed;
       }
@@ -421,17 +335,27 @@ int Decode(Arguments& args) {
       if (live_input) sigprocmask(SIG_SETMASK, &before, nullptr);
     }
     if (progress) std::fprintf(stderr, "\r\x1b[K");
-    if (const std::string cut = audio->CutShort(); !cut.empty()) std::cerr << "talvo-fax: " << cut << "\n";
+    // A chart that cannot be written ends the reception: the next would fail alike.
+    if (!charts.Error().empty()) {
+      std::cerr << "talvo-fax: " << charts.Error() << "\n";
+      return kFailed;
+    }
+    if (const std::string cut = audio.CutShort(); !cut.empty()) std::cerr << "talvo-fax: " << cut << "\n";
     if (!input_error.empty()) {
       std::cerr << "talvo-fax: " << input_error << "\n";
-      charts.InputFailed();
+      charts.EndOfInputIs("the input's failure");
+    } else if (g_stop_signal) {
+      charts.EndOfInputIs("reception stopped");
+    } else if (!input_ended) {
+      charts.EndOfInputIs("a key");  // the view ended before the input did
     }
     decoder.Finish();
   } catch (const AudioError& e) {
     std::cerr << "talvo-fax: " << e.what() << "\n";
     return kFailed;
-  } catch (const PngError& e) {
-    std::cerr << "talvo-fax: " << e.what() << "\n";
+  }
+  if (!charts.Error().empty()) {
+    std::cerr << "talvo-fax: " << charts.Error() << "\n";
     return kFailed;
   }
   if (!input_error.empty() || charts.GeorefFailed()) return kFailed;
@@ -439,51 +363,90 @@ int Decode(Arguments& args) {
   return kFine;
 }
 
-int Encode(Arguments& args) {
-  std::string image, output;
+int Decode(const std::vector<std::string>& words) {
+  const cli::Parsed parsed = cli::Parse({kDecodeOptions}, words);
+  if (!parsed.Good()) return Usage("decode", parsed.error);
+  if (parsed.arguments.Has("help")) {
+    std::cout << kDecodeAbout << cli::Help(kDecodeOptions);
+    return kFine;
+  }
+  std::string error;
+  const std::optional<DecodeRequest> request = ParseDecode(parsed.arguments, error);
+  if (!request) return Usage("decode", error);
+  // Where the charts go is settled, and tried, before the first sample.
+  ChartFiles charts(talvo_fax::NameCharts(request->output, std::getenv("TALVO_OUT"), request->input, request->force));
+  if (!request->station.empty())
+    charts.Georeference(request->station, request->area,
+                        request->georef_formats.value_or(georef::GeorefFormats::kBoth));
+  if (!charts.Prepare(request->output, error)) {
+    std::cerr << "talvo-fax: " << error << "\n";
+    return kFailed;
+  }
+  talvo_fax::LiveInput* live_input = nullptr;
+  const std::unique_ptr<AudioInput> audio = OpenInput(*request, live_input);
+  if (!audio) return kFailed;
+  return RunDecode(*request, *audio, live_input, charts);
+}
+
+// The encoder's options, or nullopt with the usage error's message.
+std::optional<EncoderOptions> ParseEncode(const cli::Arguments& args, std::string& error) {
   EncoderOptions options;
-  for (std::string item; args.Next(item);) {
-    if (item == "--help" || item == "-h") {
-      std::cout << kEncodeHelp;
-      return kFine;
-    } else if (item == "-o" || Arguments::Is(item, "--output")) {
-      output = args.Value("-o", item);
-    } else if (Arguments::Is(item, "--rate")) {
-      options.sample_rate = NumberOf("--rate", args.Value("--rate", item));
-    } else if (Arguments::Is(item, "--lpm")) {
-      options.lpm = WholeOf("--lpm", args.Value("--lpm", item));
-    } else if (Arguments::Is(item, "--ioc")) {
-      options.ioc = WholeOf("--ioc", args.Value("--ioc", item));
-    } else if (Arguments::Is(item, "--noise-db")) {
-      options.noise_db = NumberOf("--noise-db", args.Value("--noise-db", item));
-    } else if (Arguments::Is(item, "--offset-hz")) {
-      options.offset_hz = NumberOf("--offset-hz", args.Value("--offset-hz", item));
-    } else if (Arguments::Is(item, "--ppm")) {
-      options.ppm = NumberOf("--ppm", args.Value("--ppm", item));
-    } else if (item.size() > 1 && item[0] == '-') {
-      throw UsageError("encode: unknown option " + item);
-    } else if (image.empty()) {
-      image = item;
-    } else {
-      throw UsageError("encode: one IMAGE only, not also " + item);
+  for (const cli::Given& g : args.Options()) {
+    const std::string option = "--" + std::string(g.name), value = g.value.value_or("");
+    if (g.name == "lpm" || g.name == "ioc") {
+      const auto v = WholeOf(option, value, error);
+      if (!v) return std::nullopt;
+      (g.name == "lpm" ? options.lpm : options.ioc) = *v;
+    } else if (g.name == "rate" || g.name == "noise-db" || g.name == "offset-hz" || g.name == "ppm") {
+      const auto v = NumberOf(option, value, error);
+      if (!v) return std::nullopt;
+      if (g.name == "rate") options.sample_rate = *v;
+      if (g.name == "noise-db") options.noise_db = *v;
+      if (g.name == "offset-hz") options.offset_hz = *v;
+      if (g.name == "ppm") options.ppm = *v;
     }
   }
-  if (image.empty()) throw UsageError("encode: no IMAGE given");
-  if (output.empty()) throw UsageError("encode: no -o OUT.wav given");
   try {
     CheckEncoderOptions(options);
   } catch (const std::invalid_argument& e) {
-    throw UsageError(std::string("encode: ") + e.what());
+    error = e.what();
+    return std::nullopt;
+  }
+  return options;
+}
+
+int Encode(const std::vector<std::string>& words) {
+  const cli::Parsed parsed = cli::Parse({kEncodeOptions}, words);
+  if (!parsed.Good()) return Usage("encode", parsed.error);
+  const cli::Arguments& args = parsed.arguments;
+  if (args.Has("help")) {
+    std::cout << kEncodeAbout << cli::Help(kEncodeOptions);
+    return kFine;
+  }
+  if (args.Operands().empty()) return Usage("encode", "no IMAGE given");
+  if (args.Operands().size() > 1) return Usage("encode", "one IMAGE only, not also " + args.Operands()[1]);
+  const std::string image = args.Operands()[0], output = args.Value("output").value_or("");
+  if (output.empty()) return Usage("encode", "no -o OUT.wav given");
+  std::string error;
+  const std::optional<EncoderOptions> options = ParseEncode(args, error);
+  if (!options) return Usage("encode", error);
+  image::GreyImage picture;
+  if (!image::ReadPng(image, picture, error)) {
+    std::cerr << "talvo-fax: " << error << "\n";
+    return kFailed;
   }
   try {
-    image::GreyImage picture;
-    if (std::string error; !image::ReadPng(image, picture, error)) throw PngError(error);
-    WavWriter wav(output, options.sample_rate);
-    Encode(picture, options, [&](std::span<const float> block) { wav.Write(block); });
+    WavWriter wav(output, options->sample_rate);
+    std::int64_t samples = 0;
+    Encode(picture, *options, [&](std::span<const float> block) {
+      wav.Write(block);
+      samples += std::int64_t(block.size());
+    });
     wav.Close();
-  } catch (const PngError& e) {
-    std::cerr << "talvo-fax: " << e.what() << "\n";
-    return kFailed;
+    const long seconds = std::lround(double(samples) / options->sample_rate);
+    std::fprintf(stderr, "talvo-fax: %s: %s (%d x %d) as IOC %d, %d lpm, %.0f Hz, %ld:%02ld long\n", output.c_str(),
+                 image.c_str(), picture.width, picture.height, options->ioc, options->lpm, options->sample_rate,
+                 seconds / 60, seconds % 60);
   } catch (const AudioError& e) {
     std::cerr << "talvo-fax: " << e.what() << "\n";
     std::remove(output.c_str());
@@ -492,27 +455,40 @@ int Encode(Arguments& args) {
   return kFine;
 }
 
+// The commands: a new one is a row here, its runner and its help.
+struct Command {
+  cli::Subcommand about;
+  int (*run)(const std::vector<std::string>&);
+};
+constexpr Command kCommands[] = {
+    {{"decode", "radiofax audio into chart images"}, Decode},
+    {{"encode", "a picture into a radiofax signal"}, Encode},
+    {{"georef", "a chart laid on the earth: GeoTIFF, KAP, a kept calibration"}, talvo_fax::GeorefCommand},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage("no command given");
-  const std::string command = argv[1];
+  const cli::Parsed top =
+      cli::Parse({kToolOptions, cli::Naming::kBare, true}, std::vector<std::string>(argv + 1, argv + argc));
+  if (!top.Good()) return Usage("", top.error);
+  const cli::Arguments& args = top.arguments;
   try {
-    if (command == "--help" || command == "-h" || command == "help") {
-      std::cout << kUsageText;
+    if (args.Has("help") || (!args.Operands().empty() && args.Operands()[0] == "help")) {
+      std::vector<cli::Subcommand> commands;
+      for (const Command& c : kCommands) commands.push_back(c.about);
+      std::cout << kUsageText << cli::Help(commands, kToolOptions);
       return kFine;
     }
-    if (command == "--version") {
+    if (args.Has("version")) {
       std::cout << "talvo-fax " << TALVO_VERSION << "\n";
       return kFine;
     }
-    Arguments args(argc, argv, 2);
-    if (command == "decode") return Decode(args);
-    if (command == "encode") return Encode(args);
-    if (command == "georef") return talvo_fax::GeorefCommand(std::vector<std::string>(argv + 2, argv + argc));
-    return Usage("unknown command " + command);
-  } catch (const UsageError& e) {
-    return Usage(e.what());
+    if (args.Operands().empty()) return Usage("", "no command given");
+    const std::string& command = args.Operands()[0];
+    for (const Command& c : kCommands)
+      if (command == c.about.name) return c.run({args.Operands().begin() + 1, args.Operands().end()});
+    return Usage("", "unknown command " + command);
   } catch (const std::bad_alloc&) {
     std::cerr << "talvo-fax: out of memory\n";
     return kFailed;
