@@ -142,7 +142,7 @@ constexpr cli::Option kNowOptions[] = {
     {.name = "product", .takes = cli::Takes::kValue, .value = "NAME",
      .help = "only this chart kind, e.g. \"SFC ANAL\" or sat-pict"},
     {.name = "covering", .takes = cli::Takes::kValue, .value = "POSITION",
-     .help = "only the charts whose map area holds it, e.g. 45N,150W"},
+     .help = "only the charts whose map area holds it, edges included, e.g.\n45N,150W, 45.5,-150 or \"45°30'N 150°W\"; an area with an edge\nthe source does not print never holds it"},
     {.name = "json", .help = "a JSON array for scripts (not with --watch)"},
     {.name = "watch", .help = "the full-screen board, refreshed each minute"},
     {.name = "alarm-lead", .takes = cli::Takes::kValue, .value = "MINUTES",
