@@ -462,7 +462,10 @@ struct Decoder::Impl {
       window += At(n + width) - At(n);
     }
     const double pulse = fold.polarity * best / width;
-    const double rest_from = best_at + width + 0.02 * line, rest_to = best_at + line - 0.02 * line;
+    // The line's rest lies before its pulse, as sent: so the first picture
+    // line, with no pulse at its end, is the first that fails, whatever the
+    // picture's first row holds.
+    const double rest_from = best_at - line + width + 0.02 * line, rest_to = best_at - 0.02 * line;
     std::vector<double> segments;
     for (int s = 0; s < kRestSegments; ++s) {
       const std::int64_t a = std::int64_t(rest_from + (rest_to - rest_from) * s / kRestSegments);
@@ -620,7 +623,9 @@ struct Decoder::Impl {
     }
   }
 
-  double PhasedStart(int k) const { return fit.At(k, line); }
+  // Where line k begins: where line k - 1's pulse ends, as the stations
+  // send it.
+  double PhasedStart(int k) const { return fit.At(k, line) - (1 - kPhasingPulseShare) * line; }
 
   void BeginPicture(double from, bool phased) {
     stage = Stage::Picture;

@@ -30,11 +30,27 @@ std::vector<float> LowPass(double rate, double cutoff, double transition = kTran
   return taps;
 }
 
+// Mixing a real signal down from the centre moves its mirror image (the
+// negative frequencies) to minus twice the centre, which folds back to
+// rate - 2 x centre: near 5 kHz that lies just above the band's top, so the
+// filter's edge is brought down and made steeper to stop it.
+constexpr double kBandTopHz = 450;  // above the centre: 2300 Hz white and 2320 Hz as some send it, with a margin
+
+double TransitionAt(double rate) {
+  const double mirror = rate - 2 * kCentreHz - kBandTopHz;
+  return std::clamp(mirror - kBandTopHz, 100.0, kTransitionHz);
+}
+
+double CutoffAt(double rate, double cutoff) {
+  const double mirror = rate - 2 * kCentreHz - kBandTopHz;
+  return std::min(cutoff, mirror - TransitionAt(rate) / 2);
+}
+
 }  // namespace
 
 FmDemodulator::FmDemodulator(double sample_rate, double cutoff_hz)
     : rate_(sample_rate),
-      taps_(LowPass(sample_rate, cutoff_hz)),
+      taps_(LowPass(sample_rate, CutoffAt(sample_rate, cutoff_hz), TransitionAt(sample_rate))),
       re_(2 * taps_.size()),
       im_(2 * taps_.size()),
       step_(std::polar(1.0, -2 * std::numbers::pi * kCentreHz / sample_rate)) {}

@@ -93,10 +93,12 @@ void Encode(const image::GreyImage& source, const EncoderOptions& o,
   auto piece = [&](double t) -> Piece {
     if (t < o.start_seconds) return square(t, 0, start_hz, o.start_seconds);
     if (t < phasing_end) {
+      // As the stations send it: the pulse ends each phasing line, so that
+      // its end is where the next line, and so the picture, begins.
       const double lines = std::floor((t - o.start_seconds) / line);
-      const double pulse_end = o.start_seconds + (lines + kPhasingPulseShare) * line;
-      if (t < pulse_end) return {pulse_lum, pulse_end};
-      return {1 - pulse_lum, std::min(phasing_end, o.start_seconds + (lines + 1) * line)};
+      const double pulse_from = o.start_seconds + (lines + 1 - kPhasingPulseShare) * line;
+      if (t < pulse_from) return {1 - pulse_lum, pulse_from};
+      return {pulse_lum, std::min(phasing_end, o.start_seconds + (lines + 1) * line)};
     }
     if (t < picture_end) {
       const double rows = (t - phasing_end) / line;

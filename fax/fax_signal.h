@@ -22,8 +22,9 @@ inline constexpr double kPhasingPulseShare = 0.05;
 inline constexpr int kLineRates[] = {60, 90, 120, 240};  // lines per minute
 inline constexpr int kIocs[] = {288, 576};
 
-// Inputs below this rate cannot hold the 2300 Hz white tone with its sidebands.
-inline constexpr double kMinSampleRate = 8000;
+// Below this rate the 2300 Hz white tone (2320 Hz as some stations send it)
+// comes too close to half the rate to be told from its mirror.
+inline constexpr double kMinSampleRate = 5000;
 inline constexpr double kMaxSampleRate = 1'000'000;
 
 // A line of IOC x pi pixels, rounded down: 1809 for IOC 576, 904 for IOC 288.

@@ -158,19 +158,26 @@ TEST(FaxDecoder, SamplesThatAreNoNumbersAreClicks) {
   EXPECT_GE(testing::Correlation(images[0].picture, testing::ScaledReference(sent, 1809)), 0.98);
 }
 
-TEST(FaxDecoder, AnyRateFrom8kHzUp) {
+// WebSDRs record at 7119 and 8000 Hz, sound cards up to 96000 Hz; from 7 kHz
+// up a chart comes as clean as at 11025 Hz, at 5 kHz as the band allows.
+TEST(FaxDecoder, AnyRateFrom5kHzUp) {
   const image::GreyImage sent = testing::SampleChartRows(500, 30);
-  for (double rate : {8000.0, 48000.0}) {
+  const image::GreyImage reference = testing::ScaledReference(sent, 1809);
+  const struct {
+    double rate, min_correlation;
+  } kRates[] = {{5000, 0.95}, {6000, 0.98}, {7119, 0.99}, {8000, 0.99}, {22050, 0.99}, {48000, 0.99}, {96000, 0.99}};
+  for (const auto& [rate, min_correlation] : kRates) {
     EncoderOptions encode;
     encode.sample_rate = rate;
-    DecoderOptions options;
-    options.sample_rate = rate;
-    const auto images = testing::DecodeSamples(EncodeToSamples(sent, encode), options);
+    const auto images = testing::DecodeSamples(EncodeToSamples(sent, encode), testing::AtRate(rate));
     ASSERT_EQ(images.size(), 1u) << rate;
-    EXPECT_GE(testing::Correlation(images[0].picture, testing::ScaledReference(sent, 1809)), 0.97) << rate;
+    EXPECT_TRUE(images[0].info.phased) << rate;
+    const double correlation = testing::Correlation(images[0].picture, reference);
+    EXPECT_GE(correlation, min_correlation) << rate;
+    std::printf("%.0f Hz: correlation %.4f\n", rate, correlation);
   }
   testing::Collector collector;
-  EXPECT_THROW(Decoder(testing::AtRate(7999), collector), std::invalid_argument);
+  EXPECT_THROW(Decoder(testing::AtRate(4999), collector), std::invalid_argument);
   EXPECT_THROW(Decoder(testing::AtRate(1), collector), std::invalid_argument);
 }
 

@@ -70,9 +70,10 @@ TEST_P(RoundTrip, ChartComesBackAsSent) {
   EXPECT_NEAR(got.picture.height, kRows, 1);
 
   const image::GreyImage reference = testing::ScaledReference(sent, 1809);
-  // The first row is the first row sent, give or take one.
+  // The first row is the first row sent: the line after the last phasing
+  // pulse, whichever its polarity and whatever the picture's first row holds.
   const int row_shift = testing::BestRowShift(got.picture, reference);
-  EXPECT_LE(std::abs(row_shift), 1);
+  EXPECT_EQ(row_shift, 0);
   const double correlation = testing::Correlation(got.picture, reference, row_shift);
   EXPECT_GE(correlation, c.min_correlation);
 

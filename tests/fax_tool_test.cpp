@@ -98,7 +98,7 @@ TEST_F(FaxTool, EncodeThenDecodeGivesTheChartBack) {
 
 TEST_F(FaxTool, RawPcmOnStandardInput) {
   EncoderOptions options;
-  options.sample_rate = 8000;
+  options.sample_rate = 7119;  // as a WebSDR records
   std::string raw;
   for (float v : EncodeToSamples(Chart(), options)) {
     const auto s = std::int16_t(std::lround(v * 32767));
@@ -107,7 +107,7 @@ TEST_F(FaxTool, RawPcmOnStandardInput) {
   }
   raw += 'x';  // half a sample at the end
   WriteFile("signal.raw", raw);
-  const ToolRun run = Tool("decode - --rate 8000 -o piped.png < signal.raw");
+  const ToolRun run = Tool("decode - --rate 7119 -o piped.png < signal.raw");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadChart(Path("piped.png")).height, 60);
 }
