@@ -16,6 +16,10 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
+
+#include "image/grey_image.h"
 
 namespace talvo::fax {
 
@@ -49,7 +53,14 @@ struct ImageInfo {
   bool phased = false;       // line starts found from phasing lines
   bool ioc_from_signal = false;
   bool lpm_from_signal = false;
+  double shift_hz = 800;          // between black and white, as the phasing lines showed it
   std::int64_t first_sample = 0;  // input sample where the first row starts
+};
+
+// A whole chart at its end: every row as RowDecoded gave it.
+struct CompletedImage {
+  ImageInfo info;
+  image::GreyImage picture;
 };
 
 enum class ImageEnd { StopSignal, StartSignal, EndOfInput, LengthLimit };
@@ -60,7 +71,17 @@ class DecoderListener {
   virtual void ImageStarted(const ImageInfo& info) = 0;
   // One row of info.width pixels, 0 black to 255 white; valid during the call.
   virtual void RowDecoded(std::span<const std::uint8_t> row) = 0;
+  // The chart as it is to be kept (the file written), just before ImageEnded.
+  virtual void ImageCompleted(const CompletedImage&) {}
   virtual void ImageEnded(ImageEnd why) = 0;
+};
+
+// What the decoder has seen of charts it could not start, for the message
+// when none came.
+struct SearchReport {
+  bool start_signal = false;   // a start signal was found
+  int phasing_lines = 0;       // the most phasing lines seen in a row
+  bool ended_in_phasing = false;
 };
 
 struct DecoderStatus {
@@ -69,11 +90,20 @@ struct DecoderStatus {
   int rows = 0;              // of the chart being received
   int images = 0;            // charts started so far
   double level_dbfs = -120;  // input level over the last half second
+  SearchReport search;
 };
+
+// Why no chart came, and which options would help, for a recording that
+// gave none: "no fax signal found: ..." when nothing of one was seen.
+std::string NoChartMessage(const SearchReport& report);
+
+// "" when the options are sound, else what is wrong with them.
+[[nodiscard]] std::string CheckDecoderOptions(const DecoderOptions& options);
 
 class Decoder {
  public:
-  // Throws std::invalid_argument for a sample rate or option out of range.
+  // Options CheckDecoderOptions refuses are brought to the nearest sound
+  // ones (the rate into range; a line rate, IOC or clock error unset).
   Decoder(const DecoderOptions& options, DecoderListener& listener);
   ~Decoder();
   Decoder(const Decoder&) = delete;
@@ -81,7 +111,8 @@ class Decoder {
 
   // Mono samples, full scale +-1 (the level only matters for the status).
   void Push(std::span<const float> samples);
-  // Interleaved frames of `channels` samples each: their mean is decoded.
+  // Interleaved frames of `channels` samples each: the strongest channel is
+  // decoded (two channels in opposite phase would average to nothing).
   void PushFrames(std::span<const float> frames, int channels);
   // End of input: a chart in progress ends with the rows complete so far.
   void Finish();

@@ -23,7 +23,7 @@ void CheckEncoderOptions(const EncoderOptions& o) {
   if (!(o.sample_rate >= kMinSampleRate && o.sample_rate <= kMaxSampleRate))
     throw std::invalid_argument("sample rate " + std::to_string(std::lround(o.sample_rate)) + " Hz is outside " +
                                 std::to_string(int(kMinSampleRate)) + " to " + std::to_string(int(kMaxSampleRate)) + " Hz");
-  if (!IsLineRate(o.lpm)) throw std::invalid_argument("line rate " + std::to_string(o.lpm) + ": use 60, 90, 120 or 240");
+  if (!IsLineRate(o.lpm)) throw std::invalid_argument("line rate " + std::to_string(o.lpm) + ": use " + LineRateList());
   if (!IsIoc(o.ioc)) throw std::invalid_argument("IOC " + std::to_string(o.ioc) + ": use 288 or 576");
   if (!(std::abs(o.ppm) <= 10000)) throw std::invalid_argument("clock error out of range: use -10000 to 10000 ppm");
   if (!(std::abs(o.offset_hz) <= 1000)) throw std::invalid_argument("offset out of range: use -1000 to 1000 Hz");

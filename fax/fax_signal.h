@@ -3,6 +3,8 @@
 // start and stop signals that frame each chart.
 #pragma once
 
+#include <string>
+
 namespace talvo::fax {
 
 inline constexpr double kCentreHz = 1900;
@@ -19,7 +21,7 @@ inline constexpr double kStopHz = 450;
 // The phasing pulse's share of a phasing line.
 inline constexpr double kPhasingPulseShare = 0.05;
 
-inline constexpr int kLineRates[] = {60, 90, 120, 240};  // lines per minute
+inline constexpr int kLineRates[] = {60, 90, 100, 120, 180, 240};  // lines per minute
 inline constexpr int kIocs[] = {288, 576};
 
 // Below this rate the 2300 Hz white tone (2320 Hz as some stations send it)
@@ -30,6 +32,8 @@ inline constexpr double kMaxSampleRate = 1'000'000;
 // A line of IOC x pi pixels, rounded down: 1809 for IOC 576, 904 for IOC 288.
 int PixelsPerLine(int ioc);
 bool IsLineRate(int lpm);
+// "60, 90, 100, 120, 180 or 240", for messages.
+std::string LineRateList();
 bool IsIoc(int ioc);
 double StartToneHz(int ioc);
 

@@ -94,20 +94,43 @@ TEST(FaxDecoder, ClockErrorGivenByHandSetsTheSlant) {
   }
 }
 
-// A recording joined after the start signal: in the phasing, or in the picture.
-TEST(FaxDecoder, WithoutStartSignalPhasingStillAlignsThePicture) {
+// Phasing lines start a chart without a start signal before them: one
+// missed, too short to count, or before the recording began.
+TEST(FaxDecoder, PhasingWithoutAStartSignalStartsAChart) {
+  const image::GreyImage sent = testing::SampleChartRows(500, 100);
+  const image::GreyImage reference = testing::ScaledReference(sent, 1809);
+  const struct {
+    const char* name;
+    double start_seconds, joined_at_seconds;
+    bool wait_for_start;
+  } kCases[] = {
+      {"joined in the phasing", 5, 8, true},
+      {"joined in the phasing, --no-start", 5, 8, false},
+      {"a start signal of 1 s", 1, 0, true},
+      {"no start signal", 0, 0, true},
+  };
+  for (const auto& c : kCases) {
+    EncoderOptions encode;
+    encode.ioc = 288;  // not told by any start signal heard: 576 is taken
+    encode.start_seconds = c.start_seconds;
+    const std::vector<float> signal = EncodeToSamples(sent, encode);
+    const auto images = testing::DecodeSamples(std::span(signal).subspan(std::size_t(c.joined_at_seconds * 11025)),
+                                               Options(c.wait_for_start));
+    ASSERT_EQ(images.size(), 1u) << c.name;
+    EXPECT_TRUE(images[0].info.phased) << c.name;
+    EXPECT_EQ(images[0].info.ioc, 576) << c.name;
+    EXPECT_FALSE(images[0].info.ioc_from_signal) << c.name;
+    EXPECT_EQ(images[0].end, ImageEnd::StopSignal) << c.name;
+    // Sent with half the pixels a line: the same picture, less detail.
+    EXPECT_EQ(testing::BestRowShift(images[0].picture, reference), 0) << c.name;
+    EXPECT_GE(testing::Correlation(images[0].picture, reference), 0.97) << c.name;
+  }
+}
+
+// Joined in the picture, --no-start takes it from the first sample.
+TEST(FaxDecoder, JoinedInThePictureNoStartDecodesItUnphased) {
   const image::GreyImage sent = testing::SampleChartRows(500, 100);
   const std::vector<float> signal = EncodeToSamples(sent, {});
-  const std::span<const float> joined = std::span(signal).subspan(std::size_t(8 * 11025));
-  EXPECT_TRUE(testing::DecodeSamples(joined, Options(true)).empty());
-  const auto images = testing::DecodeSamples(joined, Options(false));
-  ASSERT_EQ(images.size(), 1u);
-  EXPECT_TRUE(images[0].info.phased);
-  EXPECT_EQ(images[0].end, ImageEnd::StopSignal);
-  const image::GreyImage reference = testing::ScaledReference(sent, 1809);
-  EXPECT_EQ(testing::BestRowShift(images[0].picture, reference), 0);
-  EXPECT_GE(testing::Correlation(images[0].picture, reference), 0.99);
-
   const double picture_start = PictureStartSample({});
   const auto late = testing::DecodeSamples(std::span(signal).subspan(std::size_t(picture_start) + 20 * 5512),
                                            Options(false));
@@ -130,17 +153,54 @@ TEST(FaxDecoder, EachStartToStopIsAChartAndACutOneEndsWithTheInput) {
   EXPECT_GE(testing::Correlation(images[1].picture, testing::ScaledReference(b, 1809)), 0.98);
 }
 
-TEST(FaxDecoder, StereoIsTheMeanOfItsChannels) {
+// When no chart comes, the message says what of one was there.
+TEST(FaxDecoder, WhatWasMissingWhenNoChartCame) {
+  const image::GreyImage sent = testing::SampleChartRows(500, 20);
+  EncoderOptions cut_in_phasing, no_phasing;
+  no_phasing.phasing_seconds = 0;
+  const std::vector<float> full = EncodeToSamples(sent, cut_in_phasing);
+  const struct {
+    const char* name;
+    std::vector<float> signal;
+    const char* message;
+  } kCases[] = {
+      {"cut in the phasing", std::vector<float>(full.begin(), full.begin() + 15 * 11025),
+       "no chart: the input ended in the phasing, after the start signal ("},
+      {"no phasing", EncodeToSamples(sent, no_phasing), "no chart: a start signal, but no phasing lines after it"},
+      {"silence", std::vector<float>(30 * 11025, 0.0f), "no fax signal found: no start signal and no phasing lines"},
+  };
+  for (const auto& c : kCases) {
+    testing::Collector collector;
+    Decoder decoder({}, collector);
+    decoder.Push(c.signal);
+    decoder.Finish();
+    std::erase_if(collector.images, [](const Received& r) { return r.picture.height == 0; });
+    EXPECT_TRUE(collector.images.empty()) << c.name;
+    EXPECT_EQ(NoChartMessage(decoder.Status().search).rfind(c.message, 0), 0u)
+        << c.name << ": " << NoChartMessage(decoder.Status().search);
+  }
+}
+
+// Of several channels the stronger is decoded: two in opposite phase (a
+// sound card's balanced input) would average to nothing.
+TEST(FaxDecoder, StereoTakesTheStrongerChannel) {
   const image::GreyImage sent = testing::SampleChartRows(500, 30);
   const std::vector<float> mono = EncodeToSamples(sent, {});
-  std::vector<float> stereo;
-  for (float v : mono) stereo.insert(stereo.end(), {v, v});
-  testing::Collector collector;
-  Decoder decoder({}, collector);
-  decoder.PushFrames(stereo, 2);
-  decoder.Finish();
-  ASSERT_EQ(collector.images.size(), 1u);
-  EXPECT_GE(testing::Correlation(collector.images[0].picture, testing::ScaledReference(sent, 1809)), 0.99);
+  const struct {
+    const char* name;
+    float left, right;  // of the signal in each channel
+  } kCases[] = {{"alike", 1, 1}, {"opposite phase", 1, -1}, {"right only", 0, 1}, {"left stronger", 1, 0.1f}};
+  for (const auto& c : kCases) {
+    std::vector<float> stereo;
+    for (float v : mono) stereo.insert(stereo.end(), {c.left * v, c.right * v});
+    testing::Collector collector;
+    Decoder decoder({}, collector);
+    for (std::size_t at = 0; at < stereo.size(); at += 4096)
+      decoder.PushFrames(std::span(stereo).subspan(at, std::min<std::size_t>(4096, stereo.size() - at)), 2);
+    decoder.Finish();
+    ASSERT_EQ(collector.images.size(), 1u) << c.name;
+    EXPECT_GE(testing::Correlation(collector.images[0].picture, testing::ScaledReference(sent, 1809)), 0.98) << c.name;
+  }
 }
 
 // A float recording or pipe can carry samples that are no numbers (a glitch
@@ -176,9 +236,9 @@ TEST(FaxDecoder, AnyRateFrom5kHzUp) {
     EXPECT_GE(correlation, min_correlation) << rate;
     std::printf("%.0f Hz: correlation %.4f\n", rate, correlation);
   }
-  testing::Collector collector;
-  EXPECT_THROW(Decoder(testing::AtRate(4999), collector), std::invalid_argument);
-  EXPECT_THROW(Decoder(testing::AtRate(1), collector), std::invalid_argument);
+  EXPECT_EQ(CheckDecoderOptions(testing::AtRate(5000)), "");
+  EXPECT_EQ(CheckDecoderOptions(testing::AtRate(4999)), "sample rate 4999 Hz is outside 5000 to 1000000 Hz");
+  EXPECT_NE(CheckDecoderOptions(testing::AtRate(1)), "");
 }
 
 // Ten minutes each: white noise, and speech as it would come from the receiver.

@@ -217,7 +217,7 @@ TEST_F(FaxTool, BadInputGivesAClearMessage) {
       {"decode one.wav", 0, "no fax signal found"},
       {"decode - --rate 1 < one.wav", 2, "--rate 1"},
       {"decode - --rate fast < one.wav", 2, "--rate fast: not a number"},
-      {"decode one.wav --lpm 100", 2, "--lpm 100"},
+      {"decode one.wav --lpm 110", 2, "--lpm 110"},
       {"decode one.wav --ioc 300", 2, "--ioc 300"},
       {"decode", 2, "no INPUT"},
       {"decode one.wav --colour", 2, "unknown option --colour"},
@@ -225,7 +225,7 @@ TEST_F(FaxTool, BadInputGivesAClearMessage) {
       {"decode --device --device-timeout 0", 2, "--device-timeout: use 0.1 to 3600 seconds"},
       {"encode text.wav -o x.wav", 1, "text.wav: not a PNG"},
       {"encode chart.png", 2, "no -o"},
-      {"encode chart.png -o x.wav --lpm 100", 2, "line rate 100"},
+      {"encode chart.png -o x.wav --lpm 110", 2, "line rate 110"},
       {"encode chart.png -o /nonexistent/x.wav", 1, "/nonexistent/x.wav: cannot be written"},
       {"transmit", 2, "unknown command transmit"},
   };

@@ -20,6 +20,7 @@ class ViewedRows final : public talvo::fax::DecoderListener {
   ViewedRows(talvo::fax::DecoderListener& files, chartx::ChartView& view) : files_(files), view_(view) {}
   void ImageStarted(const talvo::fax::ImageInfo& info) override;
   void RowDecoded(std::span<const std::uint8_t> row) override;
+  void ImageCompleted(const talvo::fax::CompletedImage& chart) override { files_.ImageCompleted(chart); }
   void ImageEnded(talvo::fax::ImageEnd why) override { files_.ImageEnded(why); }
 
  private:
