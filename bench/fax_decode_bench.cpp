@@ -1,8 +1,10 @@
 // The fax decoder's speed and memory: the whole sample chart (1120 lines, ten
 // minutes at 120 lines a minute) encoded at 11025 Hz and decoded on one core,
-// clean and in noise; and the decoder's peak memory for a short and a long
-// reception, signal made and decoded as it goes, so that only the decoder
-// and the encoder's picture are held.
+// clean and in noise; the speed at every rate a recording comes at; and the
+// peak memory of talvo-fax decode on a ten-minute chart, alone and followed by
+// ten minutes of noise, so that a growth with the recording would show.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,10 +14,12 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "bench/pty_session.h"
+#include "fax/audio_file.h"
 #include "fax/decoder.h"
 #include "fax/encoder.h"
 #include "fax/fax_signal.h"
@@ -96,49 +100,48 @@ long PeakRssKb() {
   return -1;
 }
 
-// In a child of its own, so that each peak starts from nothing.  Both runs
-// encode the same 20-minute picture; the short one stops feeding the decoder
-// after `minutes`, so that the difference is the decoder's alone.
-struct Enough {};
-long StreamingPeakKb(const image::GreyImage& chart, double minutes) {
-  const int rows = 2400;
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return -1;
+// The peak memory of `talvo-fax decode FILE` as a user runs it, from the
+// kernel's count for the child (its whole resident set at its largest).
+long DecodePeakKb(const std::string& talvo_fax, const std::string& wav, const std::string& png) {
   const pid_t pid = fork();
   if (pid == 0) {
-    image::GreyImage part(chart.width, 0);
-    for (int y = 0; y < rows; ++y) part.AppendRow({chart.Row(y % chart.height), chart.RowSamples()});
-    Rows listener;
-    listener.keep = false;
-    Decoder decoder({}, listener);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    execl(talvo_fax.c_str(), talvo_fax.c_str(), "decode", wav.c_str(), "-o", png.c_str(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss;
+}
+
+// The chart at 11025 Hz in 10 dB of noise, then `after_minutes` of the noise
+// alone, as a WAV file.
+bool WriteRecording(const image::GreyImage& chart, double after_minutes, const std::string& path) {
+  try {
     EncoderOptions options;
     options.noise_db = 10;
-    const double wanted = (PictureStartSample(options) / options.sample_rate + minutes * 60) * options.sample_rate;
-    double fed = 0;
-    try {
-      Encode(part, options, [&](std::span<const float> block) {
-        if (fed >= wanted) throw Enough{};
-        decoder.Push(block);
-        fed += double(block.size());
-      });
-    } catch (const Enough&) {
+    WavWriter wav(path, options.sample_rate);
+    Encode(chart, options, [&](std::span<const float> block) { wav.Write(block); });
+    std::mt19937 random(9);
+    std::normal_distribution<float> gauss(0, 0.1f);
+    std::vector<float> block(11025);
+    for (int second = 0; second < after_minutes * 60; ++second) {
+      for (float& v : block) v = gauss(random);
+      wav.Write(block);
     }
-    decoder.Finish();
-    const long peak = listener.picture.height >= int(minutes * 120) - 2 ? PeakRssKb() : -1;
-    if (write(pipe_fds[1], &peak, sizeof peak) != sizeof peak) _exit(1);
-    _exit(0);
+    wav.Close();
+    return true;
+  } catch (const AudioError& e) {
+    std::fprintf(stderr, "fax-bench: %s\n", e.what());
+    return false;
   }
-  close(pipe_fds[1]);
-  long peak = -1;
-  if (read(pipe_fds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
-  close(pipe_fds[0]);
-  waitpid(pid, nullptr, 0);
-  return peak;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   const image::GreyImage chart = SampleChart();
   if (chart.height == 0) {
     std::fprintf(stderr, "fax-bench: the sample chart could not be drawn\n");
@@ -177,8 +180,8 @@ int main() {
       continue;
     }
     std::printf("  %s (%.0f s of audio)\n", c.name, audio_seconds);
-    PrintFigure("    decoding time", seconds, "s (goal for ten minutes: <= 3 s)", 2);
-    PrintFigure("    speed", audio_seconds / seconds, "x real time (goal >= 200)", 0);
+    PrintFigure("    decoding time", seconds, "s (goal for ten minutes: <= 0.6 s)", 2);
+    PrintFigure("    speed", audio_seconds / seconds, "x real time (goal >= 1000)", 0);
     PrintFigure("    correlation with the chart sent", Correlation(rows.picture, reference), "", 4);
     // Each ppm off is two pixels of slant over the chart's 1120 lines.
     PrintFigure("    clock error found less the one sent", rows.ppm - c.ppm, "ppm", 2);
@@ -188,13 +191,49 @@ int main() {
     PrintFigure("    line start, top eighth", top, "px (goal within 2)", 2);
     PrintFigure("    slant, bottom eighth less top", bottom - top, "px (goal within 1)", 2);
   }
-  PrintHeading("fax decoder: peak memory, signal made and decoded as it goes, rows not kept");
-  const long short_peak = StreamingPeakKb(chart, 1), long_peak = StreamingPeakKb(chart, 19.9);
-  if (short_peak < 0 || long_peak < 0) {
-    std::fprintf(stderr, "fax-bench: the streaming runs failed\n");
+  PrintHeading("fax decoder: speed at every rate, the first 240 lines of the chart, clean");
+  image::GreyImage band(reference.width, 0);
+  for (int y = 0; y < 240; ++y) band.AppendRow({reference.Row(y), reference.RowSamples()});
+  for (double rate : {5000.0, 7119.0, 8000.0, 11025.0, 22050.0, 44100.0, 48000.0, 96000.0}) {
+    EncoderOptions options;
+    options.sample_rate = rate;
+    const std::vector<float> signal = EncodeToSamples(band, options);
+    Rows rows;
+    const auto start = std::chrono::steady_clock::now();
+    {
+      DecoderOptions decode;
+      decode.sample_rate = rate;
+      Decoder decoder(decode, rows);
+      for (std::size_t at = 0; at < signal.size(); at += 4096)
+        decoder.Push(std::span<const float>(signal).subspan(at, std::min<std::size_t>(4096, signal.size() - at)));
+      decoder.Finish();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double goal = rate > 48000 ? 200 : rate == 11025 ? 1000 : 500;
+    char label[64], unit[64];
+    std::snprintf(label, sizeof label, "  %.0f Hz: speed", rate);
+    std::snprintf(unit, sizeof unit, "x real time (goal >= %.0f), correlation %.4f", goal,
+                  rows.images == 1 ? Correlation(rows.picture, band) : -1.0);
+    PrintFigure(label, double(signal.size()) / rate / seconds, unit, 0);
+    if (rows.images != 1) fine = false;
+  }
+
+  PrintHeading("fax decoder: peak memory of talvo-fax decode, the 10-minute chart at 10 dB");
+  const std::string talvo_fax = std::string(argc > 1 ? argv[1] : ".") + "/talvo-fax";
+  const std::string folder = std::string(argc > 1 ? argv[1] : ".") + "/bench";
+  long peaks[2] = {-1, -1};
+  const double after[2] = {0, 10};
+  for (int i = 0; i < 2; ++i) {
+    const std::string wav = folder + "/fax-memory.wav", png = folder + "/fax-memory.png";
+    if (WriteRecording(chart, after[i], wav)) peaks[i] = DecodePeakKb(talvo_fax, wav, png);
+    std::remove(wav.c_str());
+    std::remove(png.c_str());
+  }
+  if (peaks[0] < 0 || peaks[1] < 0) {
+    std::fprintf(stderr, "fax-bench: %s decode failed\n", talvo_fax.c_str());
     return 1;
   }
-  PrintFigure("  1 minute of picture", double(short_peak) / 1024, "MB", 1);
-  PrintFigure("  20 minutes of picture", double(long_peak) / 1024, "MB (both hold the encoder's 20-minute picture)", 1);
+  PrintFigure("  a 10-minute recording", double(peaks[0]) / 1024, "MB (goal <= 8)", 1);
+  PrintFigure("  20 minutes: the chart, then 10 of noise", double(peaks[1]) / 1024, "MB (goal <= 8, as for 10)", 1);
   return fine ? 0 : 1;
 }

@@ -370,7 +370,7 @@ struct Decoder::Impl {
       const double hz = (right - left) / step;
       left = right;
       const double lum = std::clamp((hz - black_hz) / span, 0.0, 1.0);
-      row[std::size_t(i)] = std::uint8_t(std::lround(lum * 255));
+      row[std::size_t(i)] = std::uint8_t(lum * 255 + 0.5);
     }
     ++rows;
     denoiser->Add(row, [this](std::span<const std::uint8_t> r) { Deliver(r); });
@@ -386,8 +386,8 @@ struct Decoder::Impl {
     // The chart's end: every row it kept and the clock the phasing gave are
     // here, for a step over the whole chart before it is handed on.
     listener.ImageCompleted(chart);
-    chart = {};
     listener.ImageEnded(why);
+    chart = {};
     BackToWaiting();
   }
 

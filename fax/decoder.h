@@ -71,7 +71,8 @@ class DecoderListener {
   virtual void ImageStarted(const ImageInfo& info) = 0;
   // One row of info.width pixels, 0 black to 255 white; valid during the call.
   virtual void RowDecoded(std::span<const std::uint8_t> row) = 0;
-  // The chart as it is to be kept (the file written), just before ImageEnded.
+  // The chart as it is to be kept (the file written), just before
+  // ImageEnded; valid until ImageEnded returns.
   virtual void ImageCompleted(const CompletedImage&) {}
   virtual void ImageEnded(ImageEnd why) = 0;
 };

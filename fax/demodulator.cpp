@@ -37,6 +37,20 @@ constexpr double kMinBasebandRate = 3600;
 // with rounding, so it is set back to one this often.
 constexpr int kNormaliseEvery = 4096;
 
+// atan2 to about 1e-5 radians (a hundredth of a hertz at these rates), at
+// a fraction of the library's cost: the discriminators take one a sample.
+float FastAtan2(float y, float x) {
+  const float ax = std::abs(x), ay = std::abs(y);
+  const bool swap = ay > ax;
+  const float t = swap ? ax / ay : ay / ax;  // in [0, 1]
+  const float t2 = t * t;
+  float a = t * (0.99997726f +
+                 t2 * (-0.33262347f + t2 * (0.19354346f + t2 * (-0.11643287f + t2 * (0.05265332f + t2 * -0.01172120f)))));
+  if (swap) a = float(std::numbers::pi / 2) - a;
+  if (x < 0) a = float(std::numbers::pi) - a;
+  return y < 0 ? -a : a;
+}
+
 }  // namespace
 
 FmDemodulator::FmDemodulator(double sample_rate, double narrow_cutoff_hz, double wide_cutoff_hz)
@@ -55,7 +69,7 @@ FmDemodulator::Frequencies FmDemodulator::Process(std::span<const float> in) {
   auto frequency = [to_hz](std::complex<float> z, std::complex<float>& previous) {
     const std::complex<float> turn = z * std::conj(previous);
     previous = z;
-    return turn == std::complex<float>(0, 0) ? 0.0f : std::atan2(turn.imag(), turn.real()) * to_hz;
+    return turn == std::complex<float>(0, 0) ? 0.0f : FastAtan2(turn.imag(), turn.real()) * to_hz;
   };
   for (const float x : in) {
     re_.Push(float(x * oscillator_.real()));
@@ -67,9 +81,9 @@ FmDemodulator::Frequencies FmDemodulator::Process(std::span<const float> in) {
     }
     if (++phase_ < factor_) continue;
     phase_ = 0;
-    const std::span<const float> re = re_.Last(), im = im_.Last();
-    narrow_.push_back(frequency({Dot(taps_narrow_, re), Dot(taps_narrow_, im)}, previous_narrow_));
-    wide_.push_back(frequency({Dot(taps_wide_, re), Dot(taps_wide_, im)}, previous_wide_));
+    const DualDot d = Dot2x2(taps_narrow_, taps_wide_, re_.Last(), im_.Last());
+    narrow_.push_back(frequency({d.a_x, d.a_y}, previous_narrow_));
+    wide_.push_back(frequency({d.b_x, d.b_y}, previous_wide_));
   }
   return {narrow_, wide_};
 }

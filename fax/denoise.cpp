@@ -50,21 +50,32 @@ void RowDenoiser::Flush(const Sink& sink) {
 }
 
 void RowDenoiser::Emit(const Sink& sink) {
-  const std::uint8_t* rows[3] = {above_.data(), here_.data(), below_.data()};
-  for (int x = 0; x < width_; ++x) {
-    const int reference = here_[std::size_t(x)];
-    float sum = 0, weight = 0;
-    for (int r = 0; r < 3; ++r) {
-      const float row_weight = r == 1 ? 1.0f : kOtherRowWeight;
-      for (int dx = -kReach; dx <= kReach; ++dx) {
-        const int v = rows[r][std::clamp(x + dx, 0, width_ - 1)];
-        const float w = row_weight * range_weight_[std::abs(v - reference)];
-        sum += w * float(v);
-        weight += w;
+  // Each neighbour offset in turn over the whole row, the rows padded by
+  // their edge pixels: loops without branches, which the compiler unrolls.
+  const std::size_t w = std::size_t(width_), pad = kReach;
+  padded_.resize(3 * (w + 2 * pad));
+  const std::vector<std::uint8_t>* rows[3] = {&above_, &here_, &below_};
+  for (std::size_t r = 0; r < 3; ++r) {
+    std::uint8_t* p = &padded_[r * (w + 2 * pad)];
+    std::copy(rows[r]->begin(), rows[r]->end(), p + pad);
+    std::fill(p, p + pad, (*rows[r])[0]);
+    std::fill(p + pad + w, p + 2 * pad + w, (*rows[r])[w - 1]);
+  }
+  sum_.assign(w, 0.0f);
+  weight_.assign(w, 0.0f);
+  const std::uint8_t* centre = here_.data();
+  for (std::size_t r = 0; r < 3; ++r) {
+    const float row_weight = r == 1 ? 1.0f : kOtherRowWeight;
+    for (int dx = -kReach; dx <= kReach; ++dx) {
+      const std::uint8_t* v = &padded_[r * (w + 2 * pad) + pad] + dx;
+      for (std::size_t x = 0; x < w; ++x) {
+        const float wgt = row_weight * range_weight_[std::abs(int(v[x]) - int(centre[x]))];
+        sum_[x] += wgt * float(v[x]);
+        weight_[x] += wgt;
       }
     }
-    out_[std::size_t(x)] = std::uint8_t(std::lround(sum / weight));
   }
+  for (std::size_t x = 0; x < w; ++x) out_[x] = std::uint8_t(sum_[x] / weight_[x] + 0.5f);
   sink(out_);
 }
 

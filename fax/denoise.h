@@ -27,7 +27,8 @@ class RowDenoiser {
   int width_;
   bool active_;
   float range_weight_[256];
-  std::vector<std::uint8_t> above_, here_, below_, out_;
+  std::vector<std::uint8_t> above_, here_, below_, out_, padded_;
+  std::vector<float> sum_, weight_;
   int held_ = 0;  // rows held: 0, 1 (here_) or 2 (above_ and here_)
 };
 

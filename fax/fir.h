@@ -43,4 +43,27 @@ inline float Dot(std::span<const float> taps, std::span<const float> window) {
   return sum;
 }
 
+// Two filters over two windows in one pass (the discriminators' narrow and
+// wide filters over the mixed signal's real and imaginary parts).
+struct DualDot {
+  float a_x, a_y, b_x, b_y;  // filter a and b over window x and y
+};
+inline DualDot Dot2x2(std::span<const float> a, std::span<const float> b, std::span<const float> x,
+                      std::span<const float> y) {
+  const float* ta = a.data();
+  const float* tb = b.data();
+  const float* wx = x.data();
+  const float* wy = y.data();
+  const std::size_t n = a.size();
+  float ax = 0, ay = 0, bx = 0, by = 0;
+#pragma omp simd reduction(+ : ax, ay, bx, by)
+  for (std::size_t i = 0; i < n; ++i) {
+    ax += ta[i] * wx[i];
+    ay += ta[i] * wy[i];
+    bx += tb[i] * wx[i];
+    by += tb[i] * wy[i];
+  }
+  return {ax, ay, bx, by};
+}
+
 }  // namespace talvo::fax
