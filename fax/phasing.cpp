@@ -19,6 +19,10 @@ constexpr double kMinPulseContrastHz = 400;
 // ...and the rest of the line stays this close to one level.
 constexpr double kMaxRestSpreadHz = 250;
 constexpr int kRestSegments = 16;
+constexpr std::size_t kSegmentsAFadeMayHit = 2;
+// The phasing ends at the first of this many lines in a row that are no
+// phasing lines: a fade may spoil one or two.
+constexpr int kFailedLinesEndingPhasing = 3;
 // The rest is measured this far (a share of the line) from the pulse's edges
 // and the line's, clear of the filters' transients.
 constexpr double kRestMargin = 0.02;
@@ -391,8 +395,11 @@ PhasingSearch::LineMeasure PhasingSearch::MeasureLine(int k) {
 PhasingSearch::LineMeasure PhasingSearch::Judged(LineMeasure m, double pulse, double top, double level,
                                                  const std::vector<double>& segments, double predicted,
                                                  double rest_from, double rest_to) {
-  double spread = 0;
-  for (double s : segments) spread = std::max(spread, std::abs(s - level));
+  // The rest's spread leaves out the segments a fade or a crash may hit.
+  std::vector<double> deviations;
+  for (double s : segments) deviations.push_back(std::abs(s - level));
+  std::sort(deviations.begin(), deviations.end());
+  const double spread = deviations[deviations.size() - 1 - kSegmentsAFadeMayHit];
   m.liked = fold_.polarity * (pulse - level) > kMinPulseContrastHz && spread < kMaxRestSpreadHz &&
             std::abs(m.edge - predicted) < kPulseSearchShare / 2 * line_;
   if (m.liked) {
@@ -442,10 +449,10 @@ PhasingSearch::Verdict PhasingSearch::Advance(bool final) {
       Refit();
       ++liked_;
       failed_in_row_ = 0;
-    } else if (++failed_in_row_ == 2) {
-      // The first of the two is the picture's first line.
+    } else if (++failed_in_row_ == kFailedLinesEndingPhasing) {
+      // The first of them is the picture's first line.
       if (!Phased()) return Verdict::NoPhasing;
-      picture_from_ = LineStart(next_line_ - 1);
+      picture_from_ = LineStart(next_line_ - (kFailedLinesEndingPhasing - 1));
       return Verdict::Picture;
     }
     ++next_line_;
