@@ -9,6 +9,7 @@
 #include "fax/denoise.h"
 #include "fax/fax_signal.h"
 #include "fax/phasing.h"
+#include "fax/picture_rate.h"
 #include "fax/sample_ring.h"
 #include "fax/tone_detector.h"
 
@@ -81,7 +82,7 @@ struct Decoder::Impl {
   int start_tone_ioc = 576;  // the IOC the start signal's rate gave
   double offset_hz = 0;      // tuning error seen in the start or phasing signal
   double black_hz = -kDeviationHz, white_hz = kDeviationHz;  // the picture's levels, from the centre
-  std::int64_t next_probe = 0;
+  std::int64_t next_probe = 0, waiting_from = 0;
 
   PhasingSearch phasing;
   std::optional<RowDenoiser> denoiser;
@@ -197,11 +198,25 @@ struct Decoder::Impl {
   void ProbeForPhasing() {
     const std::int64_t head = narrow.Head();
     const std::int64_t span = std::int64_t(kLineRateSeconds * rate);
-    if (head < next_probe || head - narrow.Oldest() < span) return;
+    // Only what came since the last chart or search ended: its own picture
+    // repeats at its line rate too.
+    if (head < next_probe || head - std::max(narrow.Oldest(), waiting_from) < span) return;
     next_probe = head + std::int64_t(kPhasingProbeSeconds * rate);
     if (start576.Run().active || start288.Run().active) return;
     const PhasingSettings settings{.rate = rate, .settle = 0, .lpm = options.lpm, .ppm = options.ppm};
-    if (PhasingLineRate(narrow, settings, head - span, head)) BeginPhasing(head - span);
+    if (PhasingLineRate(narrow, settings, head - span, head)) {
+      BeginPhasing(head - span);
+      return;
+    }
+    // Joined in the picture: its own line rate starts it, not phased.
+    if (const auto found = PictureLineRate(narrow, settings, head - span, head)) {
+      if (!ioc_known) {
+        info = {};
+        info.ioc = options.ioc.value_or(576);
+      }
+      report.picture_without_phasing = true;
+      BeginPicture(double(head - span), false, found->lpm);
+    }
   }
 
   void EnterStart(int ioc) {
@@ -232,6 +247,7 @@ struct Decoder::Impl {
     start288.Reset();
     stop.Reset();
     next_probe = narrow.Head() + std::int64_t(kPhasingProbeSeconds * rate);
+    waiting_from = narrow.Head();
   }
 
   void AdvancePhasing(bool final) {
@@ -260,7 +276,8 @@ struct Decoder::Impl {
     }
   }
 
-  void BeginPicture(double from, bool phased) {
+  // `found_lpm`: the line rate the picture itself showed, when not phased.
+  void BeginPicture(double from, bool phased, std::optional<int> found_lpm = std::nullopt) {
     stage = Stage::Picture;
     stop.Reset();
     start576.Reset();
@@ -272,8 +289,8 @@ struct Decoder::Impl {
       info.lpm_from_signal = phasing.LpmFromSignal();
       line = phasing.LineSamples();
     } else {
-      info.lpm = options.lpm.value_or(120);
-      info.lpm_from_signal = false;
+      info.lpm = found_lpm.value_or(options.lpm.value_or(120));
+      info.lpm_from_signal = found_lpm && !options.lpm;
       line = NominalLine(info.lpm);
     }
     info.ppm = (line / (rate * 60.0 / info.lpm) - 1) * 1e6;

@@ -52,7 +52,7 @@ struct ImageInfo {
   double ppm = 0;            // sample clock error applied to the line period
   bool phased = false;       // line starts found from phasing lines
   bool ioc_from_signal = false;
-  bool lpm_from_signal = false;
+  bool lpm_from_signal = false;  // from the phasing lines, or from the picture when not phased
   double shift_hz = 800;          // between black and white, as the phasing lines showed it
   std::int64_t first_sample = 0;  // input sample where the first row starts
 };
@@ -83,6 +83,7 @@ struct SearchReport {
   bool start_signal = false;   // a start signal was found
   int phasing_lines = 0;       // the most phasing lines seen in a row
   bool ended_in_phasing = false;
+  bool picture_without_phasing = false;  // a picture's line rate started a chart
 };
 
 struct DecoderStatus {

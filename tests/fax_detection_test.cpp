@@ -127,6 +127,26 @@ TEST(FaxDecoder, PhasingWithoutAStartSignalStartsAChart) {
   }
 }
 
+// Joined in the picture, with no options: the picture's own line rate
+// starts the chart, not phased; noise, speech and silence start none (the
+// tests below).
+TEST(FaxDecoder, JoinedInThePictureDecodesFromItsOwnLineRate) {
+  for (int lpm : {60, 120, 240}) {
+    const image::GreyImage sent = testing::SampleChartRows(300, lpm / 2);  // 30 s
+    EncoderOptions encode;
+    encode.lpm = lpm;
+    const std::vector<float> signal = EncodeToSamples(sent, encode);
+    const auto images = testing::DecodeSamples(std::span(signal).subspan(std::size_t(PictureStartSample(encode))), {});
+    ASSERT_EQ(images.size(), 1u) << lpm;
+    EXPECT_FALSE(images[0].info.phased) << lpm;
+    EXPECT_EQ(images[0].info.lpm, lpm);
+    EXPECT_TRUE(images[0].info.lpm_from_signal) << lpm;
+    EXPECT_EQ(images[0].end, ImageEnd::StopSignal) << lpm;
+    // From the first line the 8 s it takes to tell the rate.
+    EXPECT_NEAR(images[0].picture.height, lpm / 2, 2) << lpm;
+  }
+}
+
 // Joined in the picture, --no-start takes it from the first sample.
 TEST(FaxDecoder, JoinedInThePictureNoStartDecodesItUnphased) {
   const image::GreyImage sent = testing::SampleChartRows(500, 100);
@@ -156,9 +176,9 @@ TEST(FaxDecoder, EachStartToStopIsAChartAndACutOneEndsWithTheInput) {
 // When no chart comes, the message says what of one was there.
 TEST(FaxDecoder, WhatWasMissingWhenNoChartCame) {
   const image::GreyImage sent = testing::SampleChartRows(500, 20);
-  EncoderOptions cut_in_phasing, no_phasing;
-  no_phasing.phasing_seconds = 0;
-  const std::vector<float> full = EncodeToSamples(sent, cut_in_phasing);
+  const std::vector<float> full = EncodeToSamples(sent, {});
+  std::vector<float> start_alone(full.begin(), full.begin() + 5 * 11025);
+  start_alone.resize(30 * 11025, 0.0f);
   const struct {
     const char* name;
     std::vector<float> signal;
@@ -166,7 +186,7 @@ TEST(FaxDecoder, WhatWasMissingWhenNoChartCame) {
   } kCases[] = {
       {"cut in the phasing", std::vector<float>(full.begin(), full.begin() + 15 * 11025),
        "no chart: the input ended in the phasing, after the start signal ("},
-      {"no phasing", EncodeToSamples(sent, no_phasing), "no chart: a start signal, but no phasing lines after it"},
+      {"a start signal alone", start_alone, "no chart: a start signal, but no phasing lines after it"},
       {"silence", std::vector<float>(30 * 11025, 0.0f), "no fax signal found: no start signal and no phasing lines"},
   };
   for (const auto& c : kCases) {

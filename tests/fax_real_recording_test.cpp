@@ -59,5 +59,21 @@ TEST(FaxRealRecording, DecodesWithNoOptionsItsFrameLineAtTheLineStart) {
   EXPECT_LE(std::abs(DarkestColumn(got.picture, 2 * h / 3, h)), 3);
 }
 
+// Joined after its phasing, 30 s in: the picture's own line rate starts it.
+TEST(FaxRealRecording, JoinedInThePictureDecodesWithNoOptions) {
+  const auto input = OpenAudioFile(kRecording);
+  const std::vector<float> samples = ReadAll(*input);
+  const std::size_t joined = std::size_t(30 * input->Rate());
+  ASSERT_GT(samples.size(), joined);
+  const std::vector<testing::Received> images =
+      testing::DecodeSamples(std::span(samples).subspan(joined), testing::AtRate(input->Rate()));
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_FALSE(images[0].info.phased);
+  EXPECT_TRUE(images[0].info.lpm_from_signal);
+  EXPECT_EQ(images[0].info.lpm, 120);
+  // The 147 s after the join, at two lines a second.
+  EXPECT_NEAR(images[0].picture.height, 295, 10);
+}
+
 }  // namespace
 }  // namespace talvo::fax
