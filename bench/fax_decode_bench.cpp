@@ -123,7 +123,11 @@ bool WriteRecording(const image::GreyImage& chart, double after_minutes, const s
     EncoderOptions options;
     options.noise_db = 10;
     WavWriter wav(path, options.sample_rate);
-    Encode(chart, options, [&](std::span<const float> block) { wav.Write(block); });
+    if (const std::string error = Encode(chart, options, [&](std::span<const float> block) { wav.Write(block); });
+        !error.empty()) {
+      std::fprintf(stderr, "fax-bench: %s\n", error.c_str());
+      return false;
+    }
     std::mt19937 random(9);
     std::normal_distribution<float> gauss(0, 0.1f);
     std::vector<float> block(11025);

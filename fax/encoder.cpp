@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 #include <random>
-#include <stdexcept>
 #include <string>
 
 #include "fax/fax_signal.h"
@@ -19,18 +18,19 @@ double PhasingLines(const EncoderOptions& o) { return std::round(o.phasing_secon
 
 }  // namespace
 
-void CheckEncoderOptions(const EncoderOptions& o) {
+std::string CheckEncoderOptions(const EncoderOptions& o) {
   if (!(o.sample_rate >= kMinSampleRate && o.sample_rate <= kMaxSampleRate))
-    throw std::invalid_argument("sample rate " + std::to_string(std::lround(o.sample_rate)) + " Hz is outside " +
-                                std::to_string(int(kMinSampleRate)) + " to " + std::to_string(int(kMaxSampleRate)) + " Hz");
-  if (!IsLineRate(o.lpm)) throw std::invalid_argument("line rate " + std::to_string(o.lpm) + ": use " + LineRateList());
-  if (!IsIoc(o.ioc)) throw std::invalid_argument("IOC " + std::to_string(o.ioc) + ": use 288 or 576");
-  if (!(std::abs(o.ppm) <= 10000)) throw std::invalid_argument("clock error out of range: use -10000 to 10000 ppm");
-  if (!(std::abs(o.offset_hz) <= 1000)) throw std::invalid_argument("offset out of range: use -1000 to 1000 Hz");
+    return "sample rate " + std::to_string(std::lround(o.sample_rate)) + " Hz is outside " +
+                                std::to_string(int(kMinSampleRate)) + " to " + std::to_string(int(kMaxSampleRate)) + " Hz";
+  if (!IsLineRate(o.lpm)) return "line rate " + std::to_string(o.lpm) + ": use " + LineRateList();
+  if (!IsIoc(o.ioc)) return "IOC " + std::to_string(o.ioc) + ": use 288 or 576";
+  if (!(std::abs(o.ppm) <= 10000)) return "clock error out of range: use -10000 to 10000 ppm";
+  if (!(std::abs(o.offset_hz) <= 1000)) return "offset out of range: use -1000 to 1000 Hz";
   if (o.noise_db && !(*o.noise_db >= -20 && *o.noise_db <= 100))
-    throw std::invalid_argument("noise out of range: use an SNR of -20 to 100 dB");
+    return "noise out of range: use an SNR of -20 to 100 dB";
   for (double s : {o.start_seconds, o.phasing_seconds, o.stop_seconds, o.black_seconds})
-    if (!(s >= 0 && s <= 600)) throw std::invalid_argument("signal part out of range: 0 to 600 seconds");
+    if (!(s >= 0 && s <= 600)) return "signal part out of range: 0 to 600 seconds";
+  return {};
 }
 
 image::GreyImage ScaleToLine(const image::GreyImage& picture, int ioc) {
@@ -54,10 +54,10 @@ double PictureStartSample(const EncoderOptions& o) {
   return seconds * o.sample_rate * (1 + o.ppm * 1e-6);
 }
 
-void Encode(const image::GreyImage& source, const EncoderOptions& o,
-            const std::function<void(std::span<const float>)>& sink) {
-  CheckEncoderOptions(o);
-  if (source.channels != image::kGrey) throw std::invalid_argument("a colour picture cannot be sent as a grey fax");
+std::string Encode(const image::GreyImage& source, const EncoderOptions& o,
+                   const std::function<void(std::span<const float>)>& sink) {
+  if (std::string error = CheckEncoderOptions(o); !error.empty()) return error;
+  if (source.channels != image::kGrey) return "a colour picture cannot be sent as a grey fax";
   const image::GreyImage picture = source.width == PixelsPerLine(o.ioc) ? source : ScaleToLine(source, o.ioc);
   const double line = 60.0 / o.lpm;
   const double phasing_end = o.start_seconds + PhasingLines(o) * line;
@@ -139,11 +139,14 @@ void Encode(const image::GreyImage& source, const EncoderOptions& o,
     }
     sink(std::span<const float>(block.data(), count));
   }
+  return {};
 }
 
 std::vector<float> EncodeToSamples(const image::GreyImage& picture, const EncoderOptions& options) {
   std::vector<float> out;
-  Encode(picture, options, [&](std::span<const float> block) { out.insert(out.end(), block.begin(), block.end()); });
+  if (!Encode(picture, options, [&](std::span<const float> block) { out.insert(out.end(), block.begin(), block.end()); })
+           .empty())
+    out.clear();
   return out;
 }
 

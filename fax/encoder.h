@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "image/grey_image.h"
@@ -27,20 +28,20 @@ struct EncoderOptions {
   std::uint32_t seed = 1;   // of the noise
 };
 
-// Throws std::invalid_argument for options out of range.
-void CheckEncoderOptions(const EncoderOptions& options);
+// "" when the options are sound, else what is out of range.
+[[nodiscard]] std::string CheckEncoderOptions(const EncoderOptions& options);
 
 // A grey picture's rows scaled to IOC x pi pixels, each pixel the mean of
 // the picture's pixels under it.
 image::GreyImage ScaleToLine(const image::GreyImage& picture, int ioc);
 
 // Calls `sink` with successive blocks of samples (full scale +-1) until the
-// whole signal of a grey picture is out; throws std::invalid_argument for a
-// colour one.
-void Encode(const image::GreyImage& picture, const EncoderOptions& options,
-            const std::function<void(std::span<const float>)>& sink);
+// whole signal of a grey picture is out, and returns ""; with options out of
+// range or a colour picture, returns what is wrong and sends nothing.
+[[nodiscard]] std::string Encode(const image::GreyImage& picture, const EncoderOptions& options,
+                                 const std::function<void(std::span<const float>)>& sink);
 
-// The same, gathered.
+// The same, gathered (none when Encode would refuse).
 std::vector<float> EncodeToSamples(const image::GreyImage& picture, const EncoderOptions& options);
 
 // Where the picture's first row begins in the output, in samples.
