@@ -26,6 +26,7 @@ std::string CheckEncoderOptions(const EncoderOptions& o) {
   if (!IsIoc(o.ioc)) return "IOC " + std::to_string(o.ioc) + ": use 288 or 576";
   if (!(std::abs(o.ppm) <= 10000)) return "clock error out of range: use -10000 to 10000 ppm";
   if (!(std::abs(o.offset_hz) <= 1000)) return "offset out of range: use -1000 to 1000 Hz";
+  if (!(o.shift_hz >= 700 && o.shift_hz <= 950)) return "shift out of range: use 700 to 950 Hz";
   if (o.noise_db && !(*o.noise_db >= -20 && *o.noise_db <= 100))
     return "noise out of range: use an SNR of -20 to 100 dB";
   for (double s : {o.start_seconds, o.phasing_seconds, o.stop_seconds, o.black_seconds})
@@ -131,7 +132,7 @@ std::string Encode(const image::GreyImage& source, const EncoderOptions& o,
     const std::size_t count = std::size_t(std::min<std::int64_t>(std::int64_t(block.size()), total - n));
     for (std::size_t i = 0; i < count; ++i, ++n) {
       const double t = double(n) * dt;
-      phase += (kBlackHz + o.offset_hz) * dt + (kWhiteHz - kBlackHz) * integral(t - dt, t);
+      phase += (kCentreHz - o.shift_hz / 2 + o.offset_hz) * dt + o.shift_hz * integral(t - dt, t);
       phase -= std::floor(phase);
       double v = amplitude * std::sin(2 * std::numbers::pi * phase);
       if (sigma > 0) v += sigma * gauss(random);

@@ -22,6 +22,7 @@ struct EncoderOptions {
   int ioc = 576;
   double ppm = 0;           // the recording clock's error: positive, more samples a line
   double offset_hz = 0;     // the whole signal moved by this much (mistuning)
+  double shift_hz = 800;    // between black and white: 800, or 850 as several stations send
   std::optional<double> noise_db;  // white noise at this SNR in 3 kHz
   double start_seconds = 5, phasing_seconds = 30, stop_seconds = 5, black_seconds = 3;
   PhasingPulse pulse = PhasingPulse::White;

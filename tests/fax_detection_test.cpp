@@ -55,7 +55,8 @@ TEST_P(ModeFromSignal, IocAndLineRateComeFromTheStartAndPhasingSignals) {
 
 INSTANTIATE_TEST_SUITE_P(Fax, ModeFromSignal,
                          ::testing::Values(ModeCase{288, 60, 0}, ModeCase{288, 60, 6}, ModeCase{288, 120, 3},
-                                           ModeCase{576, 90, 6}, ModeCase{576, 240, 10}),
+                                           ModeCase{576, 90, 6}, ModeCase{576, 100, 6}, ModeCase{576, 180, 10},
+                                           ModeCase{288, 180, 6}, ModeCase{576, 240, 10}),
                          [](const ::testing::TestParamInfo<ModeCase>& info) {
                            return "Ioc" + std::to_string(info.param.ioc) + "Lpm" + std::to_string(info.param.lpm) +
                                   (info.param.noise_db ? "Noise" + std::to_string(int(info.param.noise_db)) + "dB" : "Clean");

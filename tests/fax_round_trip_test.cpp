@@ -24,6 +24,7 @@ struct Case {
   double ppm;
   double min_correlation;
   PhasingPulse pulse = PhasingPulse::White;
+  double shift_hz = 800;
 };
 
 const Case kCases[] = {
@@ -41,6 +42,9 @@ const Case kCases[] = {
     {"ClockMinus200ppmMistunedNoise6dB", 6, -50, -200, 0.93},
     {"BlackPhasingPulse", 0, 0, 0, 0.99, PhasingPulse::Black},
     {"BlackPhasingPulseNoise6dB", 6, 0, 150, 0.93, PhasingPulse::Black},
+    // The shift several stations use, as the real recording has it.
+    {"Shift850Hz", 0, 0, 0, 0.99, PhasingPulse::White, 850},
+    {"Shift850HzMistunedNoise10dB", 10, 30, 0, 0.97, PhasingPulse::White, 850},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -57,6 +61,7 @@ TEST_P(RoundTrip, ChartComesBackAsSent) {
   encode.ppm = c.ppm;
   if (c.noise_db != 0) encode.noise_db = c.noise_db;
   encode.pulse = c.pulse;
+  encode.shift_hz = c.shift_hz;
   const std::vector<float> signal = EncodeToSamples(sent, encode);
 
   const std::vector<Received> images = testing::DecodeSamples(signal, testing::AtRate(encode.sample_rate));
@@ -66,6 +71,8 @@ TEST_P(RoundTrip, ChartComesBackAsSent) {
   EXPECT_TRUE(got.info.phased);
   EXPECT_EQ(got.info.lpm, 120);
   EXPECT_EQ(got.info.ioc, 576);
+  // The levels as the phasing lines showed them, whatever the shift.
+  EXPECT_NEAR(got.info.shift_hz, c.shift_hz, 10);
   ASSERT_EQ(got.picture.width, 1809);
   EXPECT_NEAR(got.picture.height, kRows, 1);
 
