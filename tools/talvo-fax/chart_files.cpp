@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "image/png.h"
 
@@ -108,14 +109,15 @@ bool ChartFiles::Prepare(const std::string& shown, std::string& error) {
 }
 
 void ChartFiles::ImageStarted(const talvo::fax::ImageInfo& info) {
-  picture_ = image::GreyImage(info.width, 0);
   info_ = info;
   started_ = std::time(nullptr);
   open_ = true;
 }
 
-void ChartFiles::RowDecoded(std::span<const std::uint8_t> row) {
-  picture_.AppendRow(row);
+// The chart as the decoder keeps it at its end, written without a copy.
+void ChartFiles::ImageCompleted(const talvo::fax::CompletedImage& chart) {
+  completed_ = &chart.picture;
+  info_ = chart.info;
 }
 
 // Gives the written temporary file the first free name of the stem's
@@ -144,7 +146,8 @@ std::string ChartFiles::Place(const std::string& stem, std::string& error) {
 
 void ChartFiles::ImageEnded(ImageEnd why) {
   open_ = false;
-  if (picture_.height == 0) return;
+  const image::GreyImage* picture = std::exchange(completed_, nullptr);
+  if (!picture || picture->height == 0) return;
   ++count_;
   const std::string stem = names_.timestamped ? names_.base + UtcStamp(started_, "%Y%m%dT%H%M%SZ") : names_.base;
   std::string fault;
@@ -152,7 +155,7 @@ void ChartFiles::ImageEnded(ImageEnd why) {
     error_ = stem + ".png: cannot be written (" + fault + ")";
     return;
   }
-  if (!image::WritePng(temporary_, picture_, fault)) {
+  if (!image::WritePng(temporary_, *picture, fault)) {
     // The message names the hidden file; the user knows the chart's name.
     error_ = fault.starts_with(temporary_) ? stem + ".png" + fault.substr(temporary_.size()) : fault;
     return;
@@ -166,13 +169,13 @@ void ChartFiles::ImageEnded(ImageEnd why) {
   // The progress line goes, and comes back with the next report.
   if (progress_) std::fprintf(stderr, "\r\x1b[K");
   std::fprintf(stderr, "talvo-fax: %s: %d x %d, IOC %d%s, %d lpm%s, %s, clock %+ld ppm, ended by %s\n", name.c_str(),
-               picture_.width, picture_.height, info_.ioc, info_.ioc_from_signal ? " (start signal)" : "", info_.lpm,
-               info_.lpm_from_signal ? " (phasing)" : "", info_.phased ? "phased" : "not phased", Rounded(info_.ppm),
+               picture->width, picture->height, info_.ioc, info_.ioc_from_signal ? " (start signal)" : "", info_.lpm,
+               info_.lpm_from_signal ? (info_.phased ? " (phasing)" : " (picture)") : "", info_.phased ? "phased" : "not phased", Rounded(info_.ppm),
                end);
   written_.push_back(name);
   if (!station_.empty()) {
     const georef::GeorefResult result =
-        georef::WriteGeoreferencedOutputs(name, picture_, {station_, area_, info_.lpm, info_.ioc}, formats_);
+        georef::WriteGeoreferencedOutputs(name, *picture, {station_, area_, info_.lpm, info_.ioc}, formats_);
     for (const std::string& file : result.written) std::fprintf(stderr, "talvo-fax: wrote %s\n", file.c_str());
     if (!result.note.empty()) std::fprintf(stderr, "talvo-fax: %s\n", result.note.c_str());
     if (!result.error.empty()) {

@@ -49,7 +49,9 @@ class ChartFiles : public talvo::fax::DecoderListener {
   }
 
   void ImageStarted(const talvo::fax::ImageInfo& info) override;
-  void RowDecoded(std::span<const std::uint8_t> row) override;
+  // The rows come whole at the chart's end.
+  void RowDecoded(std::span<const std::uint8_t>) override {}
+  void ImageCompleted(const talvo::fax::CompletedImage& chart) override;
   // A chart that cannot be written is kept in Error() for the caller,
   // which ends the reception.
   void ImageEnded(talvo::fax::ImageEnd why) override;
@@ -74,7 +76,7 @@ class ChartFiles : public talvo::fax::DecoderListener {
   mode_t mode_ = 0644;
   bool progress_ = false;
   std::string end_of_input_ = "end of input";
-  image::GreyImage picture_;
+  const image::GreyImage* completed_ = nullptr;  // the decoder's, until ImageEnded returns
   talvo::fax::ImageInfo info_;
   std::time_t started_ = 0;
   bool open_ = false;

@@ -80,10 +80,11 @@ constexpr cli::Option kDecodeOptions[] = {
              "answer or to send more samples (default 10); then the\n"
              "reception ends with an error, the chart so far kept"},
     {.name = "lpm", .takes = cli::Takes::kValue, .value = "N",
-     .help = "lines per minute: 60, 90, 120 or 240 (default: from the phasing)"},
+     .help = "lines per minute: 60, 90, 100, 120, 180 or 240\n(default: from the phasing lines or the picture)"},
     {.name = "ioc", .takes = cli::Takes::kValue, .value = "N",
      .help = "index of cooperation: 288 or 576 (default: from the start signal)"},
-    {.name = "no-start", .help = "do not wait for a start signal (a recording joined late)"},
+    {.name = "no-start",
+     .help = "take the input as picture from its first sample\n(without it, phasing lines or the picture's own line\nrate start a chart that has no start signal)"},
     {.name = "ppm", .takes = cli::Takes::kValue, .value = "X",
      .help = "the sound card's clock error in parts per million, for\n"
              "the slant (default: measured on the phasing lines)"},
@@ -113,7 +114,7 @@ constexpr const char* kEncodeAbout =
 
 constexpr cli::Option kEncodeOptions[] = {
     {.name = "output", .letter = 'o', .takes = cli::Takes::kValue, .value = "OUT.wav", .help = "the sound file (required)"},
-    {.name = "lpm", .takes = cli::Takes::kValue, .value = "N", .help = "lines per minute: 60, 90, 120 or 240 (default 120)"},
+    {.name = "lpm", .takes = cli::Takes::kValue, .value = "N", .help = "lines per minute: 60, 90, 100, 120, 180 or 240\n(default 120)"},
     {.name = "ioc", .takes = cli::Takes::kValue, .value = "N", .help = "index of cooperation: 288 or 576 (default 576)"},
     {.name = "rate", .takes = cli::Takes::kValue, .value = "HZ", .help = "sample rate (default 11025)"},
     {.name = "noise-db", .takes = cli::Takes::kValue, .value = "DB",
@@ -205,7 +206,7 @@ std::optional<DecodeRequest> ParseDecode(const cli::Arguments& args, std::string
     } else if (g.name == "lpm") {
       const auto v = WholeOf(option, value, error);
       if (!v) return std::nullopt;
-      if (!IsLineRate(*v)) return fail("--lpm " + std::to_string(*v) + ": use 60, 90, 120 or 240");
+      if (!IsLineRate(*v)) return fail("--lpm " + std::to_string(*v) + ": use " + LineRateList());
       r.options.lpm = *v;
     } else if (g.name == "ioc") {
       const auto v = WholeOf(option, value, error);
@@ -247,7 +248,8 @@ std::optional<DecodeRequest> ParseDecode(const cli::Arguments& args, std::string
   if (limit_given && !r.live) return fail("--device-timeout is for --device");
   if (rate_given && !(r.live || r.input == "-")) return fail("--rate is for '-' and --device; a sound file has its own");
   if (rate_given && !(r.rate >= kMinSampleRate && r.rate <= kMaxSampleRate))
-    return fail("--rate " + std::to_string(std::llround(r.rate)) + ": from 8000 to 1000000 Hz");
+    return fail("--rate " + std::to_string(std::llround(r.rate)) + ": from " + std::to_string(int(kMinSampleRate)) +
+                " to " + std::to_string(int(kMaxSampleRate)) + " Hz");
   return r;
 }
 
@@ -287,6 +289,7 @@ int RunDecode(const DecodeRequest& r, AudioInput& audio, talvo_fax::LiveInput* l
   // like a signal: the chart so far is written, then the exit status says so.
   std::string input_error;
   bool input_ended = false;
+  SearchReport search;
   try {
     Decoder decoder(options, r.view ? static_cast<DecoderListener&>(viewed) : charts);
     std::vector<float> block(std::size_t(4096) * std::size_t(audio.Channels()));
@@ -350,6 +353,7 @@ int RunDecode(const DecodeRequest& r, AudioInput& audio, talvo_fax::LiveInput* l
       charts.EndOfInputIs("a key");  // the view ended before the input did
     }
     decoder.Finish();
+    search = decoder.Status().search;
   } catch (const AudioError& e) {
     std::cerr << "talvo-fax: " << e.what() << "\n";
     return kFailed;
@@ -359,7 +363,7 @@ int RunDecode(const DecodeRequest& r, AudioInput& audio, talvo_fax::LiveInput* l
     return kFailed;
   }
   if (!input_error.empty() || charts.GeorefFailed()) return kFailed;
-  if (charts.Written() == 0) std::cerr << "talvo-fax: no fax signal found\n";
+  if (charts.Written() == 0) std::cerr << "talvo-fax: " << NoChartMessage(search) << "\n";
   return kFine;
 }
 
@@ -406,12 +410,7 @@ std::optional<EncoderOptions> ParseEncode(const cli::Arguments& args, std::strin
       if (g.name == "ppm") options.ppm = *v;
     }
   }
-  try {
-    CheckEncoderOptions(options);
-  } catch (const std::invalid_argument& e) {
-    error = e.what();
-    return std::nullopt;
-  }
+  if (error = CheckEncoderOptions(options); !error.empty()) return std::nullopt;
   return options;
 }
 
@@ -438,10 +437,16 @@ int Encode(const std::vector<std::string>& words) {
   try {
     WavWriter wav(output, options->sample_rate);
     std::int64_t samples = 0;
-    Encode(picture, *options, [&](std::span<const float> block) {
-      wav.Write(block);
-      samples += std::int64_t(block.size());
-    });
+    if (const std::string refused = Encode(picture, *options,
+                                           [&](std::span<const float> block) {
+                                             wav.Write(block);
+                                             samples += std::int64_t(block.size());
+                                           });
+        !refused.empty()) {
+      std::cerr << "talvo-fax: " << image << ": " << refused << "\n";
+      std::remove(output.c_str());
+      return kFailed;
+    }
     wav.Close();
     const long seconds = std::lround(double(samples) / options->sample_rate);
     std::fprintf(stderr, "talvo-fax: %s: %s (%d x %d) as IOC %d, %d lpm, %.0f Hz, %ld:%02ld long\n", output.c_str(),
