@@ -8,6 +8,7 @@
 #include "screen/pieces.h"
 #include "ui/cp437.h"
 #include "ui/keyboard.h"
+#include "ui/line_breaks.h"
 #include "ui/text_output.h"
 #include "ui/windows.h"
 
@@ -20,9 +21,23 @@ using schedule::Instant;
 using ui::PutText;
 
 constexpr int16_t kFirstRow = 5;  // of the list
-constexpr int kListRows = 12;
-constexpr int16_t kRuleRow = 17, kDetailRow = 18, kAlarmRow = 19, kMessageRow = 20, kRadioRow = 21;
-constexpr int16_t kLeft = 3, kWidth = 76;  // columns 3-78 inside the frame
+constexpr int16_t kLeft = 3;      // the first column inside the frame
+
+// Where the board's parts stand on a screen of so many rows and columns: the
+// list takes the rows the others leave, each line the width inside the frame
+// (at 80 x 25: 12 rows of the list, 76 columns).
+struct Layout {
+  int16_t rows = 25, columns = 80;
+
+  // Below the list: the rule, the detail line, then the alarm, the message
+  // and the radio lines, each as many rows as it needs; the list gives them
+  // up, down to kFewestListRows.
+  std::size_t ListRows() const { return std::size_t(rows - 13); }
+  std::size_t Width() const { return std::size_t(columns - 4); }
+  int16_t LastStatusRow() const { return int16_t(rows - 4); }
+  int16_t HintRow() const { return int16_t(rows - 2); }
+};
+constexpr std::size_t kFewestListRows = 3;
 // How long after its start a capture that ends by itself counts as failing at once.
 constexpr std::chrono::seconds kYoungCapture{3};
 
@@ -68,22 +83,9 @@ class Board {
       : p_(p), s_(s), o_(o), services_(services), radio_(services.radio) {}
 
   int Run() {
-    ui::GetVideoInfo(p_);
     p_.console.SetCursor(std::nullopt, std::nullopt, false);
-    p_.console.ClearScreen();
-    ui::OpenWindow(p_, {.row = 1, .col = 1, .height = 24, .width = 78, .attr = ui::Attr::Screen});
-    FooterBar(p_);
-    PutLine(p_, 23, {{4, "\x18\x19", kKey},
-                     {7, "select", kText},
-                     {15, "\x1b\x1a", kKey},
-                     {18, "frequency", kText},
-                     {29, "Enter", kKey},
-                     {35, "tune the radio", kText},
-                     {51, "A", kKey},
-                     {53, "alarm", kText},
-                     {60, "Q Esc", kKey},
-                     {66, "leave", kText}});
     for (bool first = true;; first = false) {
+      FitToTerminal();
       const auto now = services_.clock();
       const Instant minute = std::chrono::floor<std::chrono::minutes>(now);
       if (minute != shown_) Refresh(minute);
@@ -99,7 +101,7 @@ class Board {
       // once (also when it has failed already, its notice not yet taken).
       const auto toNext = std::chrono::ceil<std::chrono::seconds>(minute + std::chrono::minutes(1) - now);
       const bool young = services_.capture && now < captureStarted_ + kYoungCapture;
-      p_.console.WaitOrKey(young ? 1 : int(std::max<long>(toNext.count(), 1)));
+      p_.console.WaitOrKeyOrResize(young ? 1 : int(std::max<long>(toNext.count(), 1)));
       const std::string key = p_.console.PollKey();
       if (key.empty()) continue;
       if (!HandleKey(key)) break;
@@ -110,6 +112,59 @@ class Board {
   }
 
  private:
+  // The screen made the terminal's size (80 x 25 at the least), the frame,
+  // the footer and the key hints drawn for it, when it is not so already.
+  void FitToTerminal() {
+    const auto [rows, columns] = p_.console.TerminalSize();
+    ui::PcVideo& video = p_.console.Video();
+    if (framed_ && video.Rows() == std::max(rows, 25) && video.Columns() == std::max(columns, 80)) return;
+    if (framed_) {
+      ui::CloseWindow(p_, 0);
+      ui::CloseWindow(p_, 0);
+    }
+    video.SetTextSize(columns, rows);
+    ui::GetVideoInfo(p_);
+    at_ = {int16_t(video.Rows()), int16_t(video.Columns())};
+    p_.console.ClearScreen();
+    ui::OpenWindow(p_, {.row = 1, .col = 1, .height = int16_t(at_.rows - 1), .width = int16_t(at_.columns - 2),
+                        .attr = ui::Attr::Screen});
+    ui::OpenWindow(p_, {.row = int16_t(at_.rows - 3), .col = 1, .height = 2, .width = int16_t(at_.columns - 2),
+                        .attr = ui::Attr::Screen, .frame = ui::Frame::Double});
+    PutLine(p_, at_.HintRow(), {{4, "\x18\x19", kKey},
+                                {7, "select", kText},
+                                {15, "\x1b\x1a", kKey},
+                                {18, "frequency", kText},
+                                {29, "Enter", kKey},
+                                {35, "tune the radio", kText},
+                                {51, "A", kKey},
+                                {53, "alarm", kText},
+                                {60, "Q Esc", kKey},
+                                {66, "leave", kText}});
+    framed_ = true;
+    KeepSelectionShown();
+  }
+
+  // The alarm, message and radio lines wrapped to the width, and the rows the
+  // list keeps beside them.
+  std::vector<std::string> StatusLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& text : {alarm_, message_, "Radio: " + radio_})
+      for (const std::string& line : ui::WrapAtBlanks(text, int(at_.Width()) - 1)) lines.push_back(" " + line);
+    return lines;
+  }
+  std::size_t ListRowsBeside(std::size_t statusLines) const {
+    const std::size_t extra = statusLines - 3;
+    return at_.ListRows() > kFewestListRows + extra ? at_.ListRows() - extra : std::min(at_.ListRows(), kFewestListRows);
+  }
+  std::size_t ListRows() const { return ListRowsBeside(StatusLines().size()); }
+
+  void KeepSelectionShown() {
+    const std::size_t rows = ListRows();
+    if (selected_ < top_) top_ = selected_;
+    if (selected_ >= top_ + rows) top_ = selected_ - rows + 1;
+    if (top_ + rows > list_.size()) top_ = list_.size() > rows ? list_.size() - rows : 0;
+  }
+
   void Refresh(Instant minute) {
     const std::optional<Key> kept = list_.empty() ? std::nullopt : std::optional<Key>(KeyOf(list_[selected_]));
     shown_ = minute;
@@ -118,9 +173,7 @@ class Board {
     if (kept)
       for (std::size_t i = 0; i < list_.size(); ++i)
         if (KeyOf(list_[i]) == *kept) selected_ = i;
-    if (selected_ < top_) top_ = selected_;
-    if (selected_ >= top_ + kListRows) top_ = selected_ - kListRows + 1;
-    if (top_ + kListRows > list_.size()) top_ = list_.size() > kListRows ? list_.size() - kListRows : 0;
+    KeepSelectionShown();
   }
 
   // The frequency shown for a broadcast: the one chosen with the arrows, or its first.
@@ -233,8 +286,8 @@ class Board {
       switch (code) {
         case ui::kKeyUp: selected_ = selected_ ? selected_ - 1 : 0; break;
         case ui::kKeyDown: selected_ = std::min(selected_ + 1, last); break;
-        case ui::kKeyPgUp: selected_ = selected_ > kListRows ? selected_ - kListRows : 0; break;
-        case ui::kKeyPgDn: selected_ = std::min(selected_ + kListRows, last); break;
+        case ui::kKeyPgUp: selected_ = selected_ > ListRows() ? selected_ - ListRows() : 0; break;
+        case ui::kKeyPgDn: selected_ = std::min(selected_ + ListRows(), last); break;
         case ui::kKeyHome: selected_ = 0; break;
         case ui::kKeyEnd: selected_ = last; break;
         case ui::kKeyLeft:
@@ -246,8 +299,7 @@ class Board {
         }
         default: break;
       }
-      if (selected_ < top_) top_ = selected_;
-      if (selected_ >= top_ + kListRows) top_ = selected_ - kListRows + 1;
+      KeepSelectionShown();
     } else if (code == ui::kKeyEnter) {
       const int f = FrequencyOf(b);
       const schedule::Frequency& q = StationOf(b).frequencies[std::size_t(f)];
@@ -264,16 +316,21 @@ class Board {
   }
 
   void Draw() {
+    const std::size_t width = at_.Width();
+    const std::vector<std::string> status = StatusLines();
+    const std::size_t listRows = ListRowsBeside(status.size());
+    // A message that grew may have pushed the selection below the list.
+    KeepSelectionShown();
     const std::string title = " ON THE AIR ";
-    PutText(p_, 2, kLeft, std::string(kWidth, ' '), kText);
+    PutText(p_, 2, kLeft, std::string(width, ' '), kText);
     PutText(p_, 2, kLeft + 1, title, kTitle);
     const std::string clock = "UTC " + schedule::IsoText(shown_) + " ";
-    PutText(p_, 2, int16_t(kLeft + kWidth - clock.size()), clock, kLabel);
-    PutText(p_, 3, kLeft, Fit(" next " + std::to_string(o_.within.count()) + " minutes", kWidth), kText);
+    PutText(p_, 2, int16_t(kLeft + width - clock.size()), clock, kLabel);
+    PutText(p_, 3, kLeft, Fit(" next " + std::to_string(o_.within.count()) + " minutes", width), kText);
     PutText(p_, 4, kLeft,
-            Fit(RowText(' ', "", "START", "MIN", "STATION", "ITU", "PRODUCT", "CALL", "KHZ", "DIAL", "SB"), kWidth),
+            Fit(RowText(' ', "", "START", "MIN", "STATION", "ITU", "PRODUCT", "CALL", "KHZ", "DIAL", "SB"), width),
             kLabel);
-    for (int r = 0; r < kListRows; ++r) {
+    for (int r = 0; r < int(listRows); ++r) {
       const std::size_t i = top_ + std::size_t(r);
       const int16_t row = int16_t(kFirstRow + r);
       if (i >= list_.size()) {
@@ -281,7 +338,7 @@ class Board {
                 Fit(r == 0 && list_.empty() ? "  nothing on the air in the next " + std::to_string(o_.within.count()) +
                                                   " minutes"
                                             : "",
-                    kWidth),
+                    width),
                 kText);
         continue;
       }
@@ -293,7 +350,7 @@ class Board {
                   MinutesText(long((b.start - shown_).count())), station.name, station.itu,
                   std::string(schedule::LabelOf(b.product)), f.callsign, schedule::KhzText(f.published),
                   schedule::KhzText(f.dial), ModeOf(f));
-      PutText(p_, row, kLeft, Fit(line, kWidth), i == selected_ ? kSelected : kText);
+      PutText(p_, row, kLeft, Fit(line, width), i == selected_ ? kSelected : kText);
     }
     std::string detail;
     if (!list_.empty()) {
@@ -306,11 +363,12 @@ class Board {
                std::to_string(at + 1) + " of " + std::to_string(b.frequencies.size());
       if (!b.areas.empty()) detail += "  area " + AreaCodes(StationOf(b), b);
     }
-    PutText(p_, kRuleRow, kLeft, std::string(kWidth, '\xc4'), kRule);
-    PutText(p_, kDetailRow, kLeft, Fit(detail, kWidth), kText);
-    PutText(p_, kAlarmRow, kLeft, Fit(" " + alarm_, kWidth), alarm_.empty() ? kText : kAlarm);
-    PutText(p_, kMessageRow, kLeft, Fit(" " + message_, kWidth), kText);
-    PutText(p_, kRadioRow, kLeft, Fit(" Radio: " + radio_, kWidth), kText);
+    int16_t row = int16_t(kFirstRow + listRows);
+    PutText(p_, row++, kLeft, std::string(width, '\xc4'), kRule);
+    PutText(p_, row++, kLeft, Fit(detail, width), kText);
+    const std::size_t alarmLines = ui::WrapAtBlanks(alarm_, int(width) - 1).size();
+    for (std::size_t i = 0; i < status.size() && row <= at_.LastStatusRow(); ++i)
+      PutText(p_, row++, kLeft, Fit(status[i], width), i < alarmLines && !alarm_.empty() ? kAlarm : kText);
   }
 
   Program& p_;
@@ -318,6 +376,8 @@ class Board {
   const NowOptions& o_;
   BoardServices& services_;
   Instant shown_{};
+  Layout at_;
+  bool framed_ = false;
   std::vector<Broadcast> list_;
   std::size_t selected_ = 0, top_ = 0;
   std::map<Key, int> choice_;

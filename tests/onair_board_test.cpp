@@ -261,6 +261,65 @@ TEST(Board, AnAlarmSetWhileTheBroadcastIsOnCapturesTheTimeLeft) {
   std::filesystem::remove_all(dir);
 }
 
+// The board takes the terminal it has, and follows it when it changes size:
+// at 120 x 40 a list of 26 rows beside a radio hint of two, at 80 x 25 eleven;
+// no line cut.
+TEST(Board, UsesTheWholeTerminalAndFollowsItsSize) {
+  std::string everyTenMinutes;
+  for (int m = 0; m < schedule::kMinutesPerDay; m += 10) {
+    char hhmm[8];
+    std::snprintf(hhmm, sizeof hhmm, "%02d%02d ", m / 60, m % 60);
+    everyTenMinutes += hhmm;
+  }
+  const schedule::Station echo{"Echo", "D", {everyTenMinutes, "", "", "", "", "", ""}, {testing::Freq("EEE", "5000", "ALL")}, {}};
+  const auto start = testing::Utc(2026, 12, 21, 0, 0, 0);
+  BoardRun run(start, schedule::Schedule({echo}));
+  run.options.within = 600min;
+  const std::string hint = "no rigctld answers at localhost:4532 (Connection refused); start it, e.g. rigctld -m MODEL "
+                           "-r PORT, or set TALVO_RIG=host:port";
+  run.services.radio = hint;
+  run.console().terminalSize = {40, 120};
+  run.onClock = [&](std::chrono::sys_seconds now) {
+    if (now >= start + 60s) run.console().terminalSize = {25, 80};
+  };
+  run.console().TypeAt(200, "q");
+  run.Run();
+  const auto rows = [](const std::string& screen) {
+    std::vector<std::string> out;
+    std::istringstream in(screen);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  };
+  // The text inside the frame of these rows, joined by blanks.
+  const auto joined = [](const std::vector<std::string>& lines, int first, int last) {
+    const std::string bar = "│";
+    std::string text;
+    for (int r = first; r <= last; ++r) {
+      const std::string& line = lines[std::size_t(r - 1)];
+      std::string inside = line.substr(line.find(bar) + bar.size(), line.rfind(bar) - line.find(bar) - bar.size());
+      inside = inside.substr(inside.find_first_not_of(' '));
+      text += (text.empty() ? "" : " ") + inside.substr(0, inside.find_last_not_of(' ') + 1);
+    }
+    return text;
+  };
+  struct Case {
+    std::chrono::sys_seconds at;
+    std::size_t rows;
+    int lastListRow;
+    const char* lastShown;  // the broadcast on that row
+  } cases[] = {{start + 30s, 40, 30, "next 04:10"}, {start + 150s, 25, 15, "next 01:40"}};
+  for (const Case& c : cases) {
+    const std::vector<std::string> screen = rows(run.At(c.at).screen);
+    ASSERT_EQ(screen.size(), c.rows) << run.At(c.at).screen;
+    EXPECT_NE(screen[std::size_t(c.lastListRow - 1)].find(c.lastShown), std::string::npos) << run.At(c.at).screen;
+    EXPECT_NE(screen[std::size_t(c.lastListRow)].find("──────"), std::string::npos) << run.At(c.at).screen;
+    // The radio hint whole on the last two rows above the footer.
+    EXPECT_NE(joined(screen, int(c.rows) - 5, int(c.rows) - 4).find("Radio: " + hint), std::string::npos)
+        << run.At(c.at).screen;
+    EXPECT_NE(screen[c.rows - 2].find("╚"), std::string::npos) << run.At(c.at).screen;
+  }
+}
+
 // With TALVO_RIG set, the radio is tuned to the marked frequency before the
 // capture starts; a failed tuning is said, and the capture runs all the same.
 TEST(Board, ACaptureTunesTheRadioFirst) {
@@ -281,10 +340,12 @@ TEST(Board, ACaptureTunesTheRadioFirst) {
   c.TypeAt(40, "q");
   run.Run();
   EXPECT_EQ(tuned, (std::vector<std::tuple<int64_t, std::string, bool>>{{7998100, "USB", false}}));
+  // The message is longer than the line: it takes a row more, from the list.
   const std::string& screen = run.At(kStart + 31s).screen;
-  EXPECT_NE(BoardRun::Row(screen, 20).find("capture of 23:50Z Alpha SAT PICT started, the radio not tuned: no rigctld"),
+  EXPECT_NE(BoardRun::Row(screen, 19).find("capture of 23:50Z Alpha SAT PICT started, the radio not tuned: no rigctld"),
             std::string::npos)
       << screen;
+  EXPECT_NE(BoardRun::Row(screen, 20).find("│ answers at 127.0.0.1:9 (Connection refused)"), std::string::npos) << screen;
   EXPECT_NE(BoardRun::Row(screen, 21).find("Radio: no rigctld answers at 127.0.0.1:9"), std::string::npos) << screen;
   inDir.reset();
   std::filesystem::remove_all(dir);

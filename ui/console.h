@@ -72,6 +72,10 @@ class Console {
   virtual void AwaitTicks(uint32_t count) = 0;
   // Returns after that time or at the first key press (the key stays pending).
   virtual void WaitOrKey(int seconds) = 0;
+  // The same, and returns too when the terminal changes size.
+  virtual void WaitOrKeyOrResize(int seconds) { WaitOrKey(seconds); }
+  // The terminal's size, rows and columns; the screen is shown at its top left.
+  virtual std::pair<int, int> TerminalSize() { return {Video().Rows(), Video().Columns()}; }
   // A pause of the given length; tick hooks run as its time passes.
   virtual void Sleep(std::chrono::nanoseconds length) = 0;
 

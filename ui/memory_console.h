@@ -58,6 +58,7 @@ class MemoryConsole : public Console {
   std::vector<std::string> commands;
   std::function<void()> onCommand;  // runs while a command "runs"
   std::string commandFault;         // what RunCommand gives: why it could not run
+  std::optional<std::pair<int, int>> terminalSize;  // rows, columns; unset: the screen's own
 
   // The screen as a test sees it: rows 1-25, columns 1-80.
   std::string RowText(int row) const;  // UTF-8
@@ -73,6 +74,7 @@ class MemoryConsole : public Console {
   void AwaitInput() override;
   void AwaitTicks(uint32_t count) override;
   void WaitOrKey(int seconds) override;
+  std::pair<int, int> TerminalSize() override { return terminalSize.value_or(Console::TerminalSize()); }
   void Sleep(std::chrono::nanoseconds length) override;
   void Beep() override;
   void Tone(int frequencyHz, int durationTicks) override;

@@ -186,6 +186,12 @@ void PcVideo::SetActivePage(uint8_t page) { page_ = page; }
 
 void PcVideo::SetTextRows(uint8_t rows) { rows_ = rows; }
 
+void PcVideo::SetTextSize(int columns, int rows) {
+  constexpr int kCells = 0x8000 / 2;
+  columns_ = uint8_t(std::clamp(columns, 80, 255));
+  rows_ = uint8_t(std::clamp(rows, 25, std::min(255, kCells / columns_)));
+}
+
 VideoCell PcVideo::ShownCell(int row0, int column0) const {
   uint16_t off = uint16_t(PageOffset() + (row0 * columns_ + column0) * 2);
   return {Peek(ShownSegment(), off), Peek(ShownSegment(), uint16_t(off + 1))};

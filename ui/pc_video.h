@@ -75,6 +75,10 @@ class PcVideo {
   void SetMode(uint8_t mode);
   void SetActivePage(uint8_t page);
   void SetTextRows(uint8_t rows);  // 25, or 43/50 on EGA/VGA
+  // A text screen of another size, as far as the 32 KB of video memory and the
+  // BIOS's byte-wide counts hold it (at least 80 x 25): for the screens this
+  // port adds, which use the whole terminal.
+  void SetTextSize(int columns, int rows);
   // Some Hercules clones answer at the end of the 32 KB buffer only after the
   // configuration port has been written.
   void SetHerculesNeedsConfig(bool needs) { herculesNeedsConfig_ = needs; }

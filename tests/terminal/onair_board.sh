@@ -21,7 +21,8 @@ stop_rig() { kill "$rig_pid" 2>/dev/null; wait "$rig_pid" 2>/dev/null; cleanup; 
 trap stop_rig EXIT
 no_port=$(free_port)
 
-# start_board SESSION WIDTH HEIGHT AT [VARIABLE=VALUE...]: the board in a
+# start_board SESSION WIDTH HEIGHT AT [VARIABLE=VALUE...]: the board (with
+# NOW_ARGS, if set, after its options) in a
 # folder of its own with the build's data, under a shell that records the
 # terminal modes before and after and the exit status; with JOB_CONTROL set
 # as a job the shell continues with fg after a line typed into the pane.
@@ -31,7 +32,7 @@ start_board() {
   dir=$work/$session
   mkdir -p "$dir/run"
   cp "$build/TALVO.DAT" "$build/TALVO.FRQ" "$dir/run/"
-  run="env TERM=tmux-256color $* '$talvo' now --watch --at $at 2>'$dir/stderr'"
+  run="env TERM=tmux-256color $* '$talvo' now --watch --at $at ${NOW_ARGS:-} 2>'$dir/stderr'"
   if [ -n "${JOB_CONTROL:-}" ]; then
     cat >"$dir/run.sh" <<SCRIPT
 set -m
@@ -77,7 +78,8 @@ given_back() {
 }
 # The dial kHz of the selected broadcast, as Hz.
 dial_hz() { screen_of "$1" | sed -n 's/.*kHz: dial \([0-9.]*\) kHz.*/\1/p' | awk '{ printf "%d\n", $1 * 1000 + 0.5 }'; }
-detail() { row "$1" 18; }
+# The detail line: its row moves up when a long message takes a row more.
+detail() { screen_of "$1" | grep "kHz: dial" | head -n 1; }
 
 # The capture: both sides of a pipe ignore SIGTERM; its process group noted.
 cat >"$work/capture.sh" <<'SCRIPT'
@@ -86,7 +88,7 @@ ps -o pgid= -p $$ | tr -d ' ' >pgid.tmp && mv pgid.tmp pgid
 SCRIPT
 start_board tune 80 25 2026-12-21T10:29:57Z TALVO_RIG=127.0.0.1:$port
 start_board nodaemon 80 25 2026-12-21T06:00Z TALVO_RIG=127.0.0.1:$no_port
-start_board big 120 40 2026-12-21T12:00Z
+NOW_ARGS="--within 600" start_board big 120 40 2026-12-21T12:00Z
 start_board term 80 25 2026-12-21T12:00Z
 start_board resize 80 25 2026-12-21T18:00Z
 JOB_CONTROL=1 start_board stop 80 25 2026-12-21T00:00Z
@@ -123,12 +125,11 @@ check "no daemon: the board still takes keys" wait_for 30 eval '[ "$(detail noda
 type_keys nodaemon Escape
 given_back nodaemon 0 "Esc after no daemon"
 
-# 120x40: the 80x25 board at the top left, nothing beyond it.
+# 120x40: the board takes the whole terminal, its list the rows it has.
 check "120x40: board" wait_for 100 pane_shows big "UTC 2026-12-21T12:00Z"
-check "120x40: row 24 is the key line's bottom frame" eval 'row big 24 | grep -q "╚═"'
-beyond_80() { screen_of big | python3 -c 'import sys; print("".join(l[80:] for l in sys.stdin.read().splitlines()).strip())'; }
-check "120x40: nothing right of column 80" eval '[ -z "$(beyond_80)" ]'
-check "120x40: nothing below row 25" eval '[ -z "$(screen_of big | sed -n "26,40p" | tr -d " \n")" ]'
+check "120x40: row 39 is the key line's bottom frame" eval 'row big 39 | grep -q "╚═"'
+check "120x40: the clock at the right, past column 80" eval 'row big 2 | grep -q "^.\{90,\}UTC 2026-12-21T12:00Z"'
+check "120x40: more than 12 rows of broadcasts" eval 'row big 25 | grep -q "next "'
 type_keys big q
 given_back big 0 "q at 120x40"
 
@@ -161,6 +162,10 @@ tm resize-window -t resize -x 60 -y 20
 check "resize: the notice below 80x25" wait_for 50 pane_shows resize "This one has 60 columns and 20 rows."
 tm resize-window -t resize -x 80 -y 25
 check "resize: the board repainted as it was" wait_for 50 same_screen resize "$shown"
+tm resize-window -t resize -x 120 -y 40
+check "resize: the board grows to 120x40 at once" wait_for 50 eval 'row resize 39 | grep -q "╚═"'
+tm resize-window -t resize -x 80 -y 25  # as it started, for the modes compared at the end
+check "resize: and back to 80x25" wait_for 50 eval 'row resize 24 | grep -q "╚═"'
 type_keys resize q
 given_back resize 0 "q after resizing"
 

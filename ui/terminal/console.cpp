@@ -118,6 +118,11 @@ class TerminalConsole final : public Console {
   void AwaitInput() override;
   void AwaitTicks(uint32_t count) override;
   void WaitOrKey(int seconds) override;
+  void WaitOrKeyOrResize(int seconds) override;
+  std::pair<int, int> TerminalSize() override {
+    CheckSize();
+    return {lines_, columns_};
+  }
   void Sleep(std::chrono::nanoseconds length) override;
   void Beep() override;
   void Tone(int frequencyHz, int durationTicks) override;
@@ -145,8 +150,8 @@ class TerminalConsole final : public Console {
   // Time.
   Instant Now() const { return MonotonicNow() - start_; }
   void UpdateClock();
-  // No deadline: until a key (untilKey) comes.
-  void WaitUntil(std::optional<Instant> deadline, bool untilKey);
+  // No deadline: until a key (untilKey) comes, or the size changes (untilResize).
+  void WaitUntil(std::optional<Instant> deadline, bool untilKey, bool untilResize = false);
 
   // Input.  No timeout: until input, a signal or a resize.
   void PollInput(std::optional<Instant> timeout);
@@ -339,11 +344,13 @@ uint32_t TerminalConsole::Ticks() {
 
 // Sleeps through the ticks in between: the tick hooks catch up on waking,
 // before anyone can see the count.
-void TerminalConsole::WaitUntil(std::optional<Instant> deadline, bool untilKey) {
+void TerminalConsole::WaitUntil(std::optional<Instant> deadline, bool untilKey, bool untilResize) {
+  const std::pair<int, int> size{lines_, columns_};
   for (;;) {
     Present();
     UpdateClock();
     if (untilKey && KeyReady()) return;
+    if (untilResize && std::pair<int, int>{lines_, columns_} != size) return;
     const Instant now = Now();
     if (deadline && now >= *deadline) return;
     std::optional<Instant> wake = deadline;
@@ -417,6 +424,10 @@ void TerminalConsole::AwaitTicks(uint32_t count) {
 }
 
 void TerminalConsole::WaitOrKey(int seconds) { WaitUntil(Now() + std::chrono::seconds(seconds), true); }
+
+void TerminalConsole::WaitOrKeyOrResize(int seconds) {
+  WaitUntil(Now() + std::chrono::seconds(seconds), true, true);
+}
 
 void TerminalConsole::Sleep(std::chrono::nanoseconds length) { WaitUntil(Now() + length, false); }
 
