@@ -34,6 +34,11 @@ int ChartWidthForIoc(int ioc) { return int(std::floor(std::numbers::pi * ioc)); 
 GeorefResult WriteGeoreferencedFiles(const std::string& tifPath, const std::string& kapPath,
                                      const image::GreyImage& chart, const Fit& fit, const std::string& name) {
   GeorefResult result;
+  // GeoTIFF and KAP are written grey, as every chart is received today.
+  if (chart.channels != image::kGrey) {
+    result.error = (tifPath.empty() ? kapPath : tifPath) + ": a colour chart is not georeferenced (grey only)";
+    return result;
+  }
   if (!tifPath.empty()) {
     result.error = WriteGeoTiff(tifPath, chart, fit);
     if (!result.error.empty()) return result;

@@ -10,6 +10,7 @@
 
 #include "georef/calibration_file.h"
 #include "georef/fit.h"
+#include "georef/outputs.h"
 
 namespace georef {
 namespace {
@@ -36,6 +37,10 @@ TEST(GeorefFit, AWrongPointIsRefusedByName_ExactlyTheNeededPointsAreNotChecked) 
   EXPECT_TRUE(fit->checked);
   for (const Residual& r : fit->residuals) EXPECT_LT(r.pixels, 1e-6);
   EXPECT_EQ(CheckResiduals(*fit, kDefaultMaxResidualPixels), "");
+  // A colour picture is refused rather than written as grey bytes three times too many.
+  const GeorefResult colour = WriteGeoreferencedFiles("colour.tif", "", image::GreyImage(4, 4, 255, image::kRgb), *fit, "c");
+  EXPECT_TRUE(colour.written.empty());
+  EXPECT_EQ(colour.error, "colour.tif: a colour chart is not georeferenced (grey only)");
 
   // 40N 30E written as 45N: the third point is the one named.
   FitRequest wrong = good;
