@@ -44,6 +44,10 @@ void PutRun(std::string& out, int index, int length) {
 std::string Header(const image::GreyImage& chart, const Fit& fit, const std::string& name) {
   std::string error;
   const std::unique_ptr<Projector> projector = Projector::Create(fit.projection, error);
+  // Longitudes as one run across the chart (170E, 190E rather than 170E,
+  // 170W), so that a chart over the 180° meridian is not torn in two.
+  const double centre = fit.projection.centralLongitude;
+  const auto Continuous = [centre](const geo::Position& p) { return centre + WrappedLongitude(p.longitude - centre); };
   std::string h = "! TALVO radiofax chart\r\n";
   h += "VER/3.0\r\n";
   h += "BSB/NA=" + name + "\r\n";
@@ -69,7 +73,7 @@ std::string Header(const image::GreyImage& chart, const Fit& fit, const std::str
       const double v = std::round(j * (chart.height - 1) / double(kKapReferenceGrid - 1));
       const std::optional<geo::Position> place = fit.PlaceAt(*projector, u - 0.5, v - 0.5);
       if (!place) continue;
-      h += Format("REF/%.0f,%.0f,%.0f,", ++n, u, v) + Format("%.8f,%.8f\r\n", place->latitude, place->longitude);
+      h += Format("REF/%.0f,%.0f,%.0f,", ++n, u, v) + Format("%.8f,%.8f\r\n", place->latitude, Continuous(*place));
     }
   }
   const double corners[4][2] = {{0, 0}, {double(chart.width), 0}, {double(chart.width), double(chart.height)},
@@ -77,7 +81,7 @@ std::string Header(const image::GreyImage& chart, const Fit& fit, const std::str
   int k = 0;
   for (const auto& c : corners) {
     const std::optional<geo::Position> place = projector ? fit.PlaceAt(*projector, c[0] - 0.5, c[1] - 0.5) : std::nullopt;
-    if (place) h += Format("PLY/%.0f,%.8f,%.8f\r\n", ++k, place->latitude, place->longitude);
+    if (place) h += Format("PLY/%.0f,%.8f,%.8f\r\n", ++k, place->latitude, Continuous(*place));
   }
   h += "DTM/0.0,0.0\r\n";
   return h;

@@ -44,8 +44,7 @@ geo::Parsed<MercatorChart> ToMercator(const image::GreyImage& chart, const Fit& 
   const std::unique_ptr<Projector> mercator = source ? Projector::Create(mercatorSpec, error) : nullptr;
   if (!mercator) return {std::nullopt, error};
 
-  // The Mercator extent: the chart's border, and the pole's latitude limit
-  // where the pole lies on the chart.
+  // The Mercator extent: the chart's border.
   double xMin = INFINITY, xMax = -INFINITY, yMin = INFINITY, yMax = -INFINITY;
   const auto take = [&](double x, double y) {
     std::optional<geo::Position> place = fit.PlaceAt(*source, x, y);
@@ -61,15 +60,11 @@ geo::Parsed<MercatorChart> ToMercator(const image::GreyImage& chart, const Fit& 
   for (double y = -0.5; y < bottom; y += kBorderStep) take(-0.5, y), take(right, y);
   take(right, bottom);
   if (fit.projection.kind == ProjectionKind::kPolar) {
+    // Round the pole the chart's longitudes run all the way: its Mercator
+    // would be the whole world wide, which no reader takes as one chart.
     const PlanePoint pole = fit.planeToPixel.Apply({0, 0});
-    if (pole.x >= -0.5 && pole.x <= right && pole.y >= -0.5 && pole.y <= bottom) {
-      const double edge = fit.projection.trueLatitude > 0 ? kHighestLatitude : -kHighestLatitude;
-      const std::optional<PlanePoint> limit = mercator->Forward({edge, mercatorSpec.centralLongitude});
-      if (limit) yMin = std::min(yMin, limit->y), yMax = std::max(yMax, limit->y);
-      const std::optional<PlanePoint> west = mercator->Forward({0, mercatorSpec.centralLongitude - 179.999});
-      const std::optional<PlanePoint> east = mercator->Forward({0, mercatorSpec.centralLongitude + 179.999});
-      if (west && east) xMin = west->x, xMax = east->x;
-    }
+    if (pole.x >= -0.5 && pole.x <= right && pole.y >= -0.5 && pole.y <= bottom)
+      return {std::nullopt, "the chart holds the pole, which a Mercator chart cannot show (the GeoTIFF does)"};
   }
   if (!(xMax > xMin && yMax > yMin)) return {std::nullopt, "the chart has no extent in Mercator"};
 

@@ -14,8 +14,9 @@ struct MercatorChart {
 };
 
 // The Mercator is the WGS84 ellipsoid's, as KAP readers take it: a chart
-// fitted on the sphere's is redrawn too.  Latitudes past 85° (a polar
-// chart's pole) are left out; what lies outside the chart is white paper.
+// fitted on the sphere's is redrawn too.  Latitudes past 85° are left out;
+// a polar chart that holds the pole itself is refused; what lies outside
+// the chart is white paper.
 geo::Parsed<MercatorChart> ToMercator(const image::GreyImage& chart, const Fit& fit);
 
 }  // namespace georef

@@ -11,6 +11,7 @@
 #include "georef/calibration_file.h"
 #include "georef/fit.h"
 #include "georef/outputs.h"
+#include "georef/reproject.h"
 
 namespace georef {
 namespace {
@@ -81,6 +82,21 @@ TEST(GeorefFit, PointsThatCannotTellTheScaleAreRefused) {
   }
   EXPECT_EQ(ParseControlPoint("812,440=40N,190W").error, "bad point \"812,440=40N,190W\": bad position \"40N,190W\": \"190W\" is beyond 180°");
   EXPECT_EQ(ParseControlPoint("812=40N,150W").error.substr(0, 43), "bad point \"812=40N,150W\": \"812\" is no pixel");
+}
+
+TEST(GeorefFit, APolarChartHoldingThePoleHasNoMercatorKap) {
+  // South polar, the pole at 500,900 of a 1000 x 1000 chart, 150E up the middle.
+  FitRequest request{ProjectionKind::kPolar, std::nullopt,
+                     {Point("269.060,500=30S,120E"), Point("730.940,500=30S,180E"), Point("500,608.824=50S,150E")}};
+  const geo::Parsed<Fit> fit = FitChart(request);
+  ASSERT_TRUE(fit) << fit.error;
+  EXPECT_LT(fit->projection.trueLatitude, 0);
+  EXPECT_NEAR(fit->projection.centralLongitude, 150, 0.01);
+  const geo::Parsed<MercatorChart> onPole = ToMercator(image::GreyImage(1000, 1000), *fit);
+  EXPECT_FALSE(onPole);
+  EXPECT_EQ(onPole.error, "the chart holds the pole, which a Mercator chart cannot show (the GeoTIFF does)");
+  // The same map cut off above the pole's row (600 rows) has one.
+  EXPECT_TRUE(ToMercator(image::GreyImage(1000, 600), *fit));
 }
 
 class CalibrationFile : public ::testing::Test {
