@@ -12,7 +12,7 @@ export XDG_DATA_HOME="$work/data"
 
 cd "$work" || fail "no work folder"
 "$chartx" --png sample.png || fail "--png exit status $?"
-"$fax" encode sample.png -o sample.wav --lpm 240 || fail "encode exit status $?"
+"$fax" encode sample.png -o sample.wav --lpm 240 2> encode.txt || fail "encode: $(cat encode.txt)"
 "$fax" decode sample.wav -o first.png 2> decode.txt || fail "decode: $(cat decode.txt)"
 # 60N 60W, 60N 20E and 40N 20W of the sample (its pole at 800,-50 of 1600 x
 # 1120, 1740 units from the pole to the equator, 20W down the middle) on the

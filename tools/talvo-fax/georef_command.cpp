@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/options.h"
 #include "geo/coordinates.h"
 #include "georef/calibration_file.h"
 #include "georef/fit.h"
@@ -45,7 +46,22 @@ const char* const kGeorefHelp =
 
 namespace {
 
-enum Status { kFine = 0, kFailed = 1, kUsage = 2 };
+enum Status { kFine = 0, kFailed = 1 };
+
+constexpr cli::Option kGeorefOptions[] = {
+    {.name = "projection", .takes = cli::Takes::kValue, .value = "P"},
+    {.name = "point", .takes = cli::Takes::kValue, .value = "X,Y=LAT,LON"},
+    {.name = "true-lat", .takes = cli::Takes::kValue, .value = "DEG"},
+    {.name = "max-residual", .takes = cli::Takes::kValue, .value = "PX"},
+    {.name = "save", .takes = cli::Takes::kValue, .value = "STATION"},
+    {.name = "replace"},
+    {.name = "station", .takes = cli::Takes::kValue, .value = "S"},
+    {.name = "area", .takes = cli::Takes::kValue, .value = "A"},
+    {.name = "lpm", .takes = cli::Takes::kValue, .value = "N"},
+    {.name = "ioc", .takes = cli::Takes::kValue, .value = "N"},
+    {.name = "output", .letter = 'o', .takes = cli::Takes::kValue, .value = "FILE"},
+    {.name = "help", .letter = 'h'},
+};
 
 struct Usage {
   std::string message;
@@ -103,7 +119,30 @@ void Report(const georef::Fit& fit) {
   }
 }
 
-int Run(const std::vector<std::string>& args) {
+// `--save STATION AREA` takes two words, which no option table holds: the
+// area is taken out of the line before it is parsed.
+std::vector<std::string> WithoutSaveArea(const std::vector<std::string>& words, std::string& area, bool& given) {
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    rest.push_back(words[i]);
+    if (words[i] == "--") {
+      rest.insert(rest.end(), words.begin() + std::ptrdiff_t(i) + 1, words.end());
+      break;
+    }
+    const bool joined = words[i].rfind("--save=", 0) == 0;
+    if (words[i] != "--save" && !joined) continue;
+    given = true;
+    if (!joined) {
+      if (i + 1 >= words.size()) throw Usage{"--save needs STATION and AREA"};
+      rest.push_back(words[++i]);
+    }
+    if (i + 1 >= words.size()) throw Usage{"--save needs STATION and AREA"};
+    area = words[++i];
+  }
+  return rest;
+}
+
+int Run(const std::vector<std::string>& words) {
   std::string chartPath, station, area, saveStation, saveArea;
   std::optional<georef::ProjectionKind> kind;
   std::optional<double> trueLatitude;
@@ -113,81 +152,66 @@ int Run(const std::vector<std::string>& args) {
   int lpm = 0, ioc = 0;
   bool save = false, replace = false;
 
-  std::size_t at = 0;
-  const auto value = [&](const std::string& item, const std::string& option) -> std::string {
-    if (item.size() > option.size() && item[option.size()] == '=') return item.substr(option.size() + 1);
-    if (at >= args.size()) throw Usage{option + " needs a value"};
-    return args[at++];
-  };
-  const auto is = [](const std::string& item, const std::string& option) {
-    return item == option || item.rfind(option + "=", 0) == 0;
-  };
+  const cli::Parsed parsed = cli::Parse({kGeorefOptions}, WithoutSaveArea(words, saveArea, save));
+  if (!parsed.Good()) throw Usage{parsed.error};
+  const cli::Arguments& args = parsed.arguments;
+  if (args.Has("help")) {
+    std::cout << kGeorefHelp;
+    return kFine;
+  }
   const auto whole = [](const std::string& option, const std::string& text) {
     if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
       throw Usage{option + " " + text + ": not a whole number"};
     return std::stoi(text);
   };
-  while (at < args.size()) {
-    const std::string item = args[at++];
-    if (item == "--help" || item == "-h") {
-      std::cout << kGeorefHelp;
-      return kFine;
-    } else if (is(item, "--projection")) {
-      const std::string name = value(item, "--projection");
-      kind = georef::ProjectionFromName(Lower(name));
-      if (!kind) throw Usage{"--projection " + name + ": use mercator, polar or flat"};
-    } else if (is(item, "--point")) {
-      const geo::Parsed<georef::ControlPoint> p = georef::ParseControlPoint(value(item, "--point"));
+  for (const cli::Given& g : args.Options()) {
+    const std::string value = g.value.value_or("");
+    if (g.name == "projection") {
+      kind = georef::ProjectionFromName(Lower(value));
+      if (!kind) throw Usage{"--projection " + value + ": use mercator, polar or flat"};
+    } else if (g.name == "point") {
+      const geo::Parsed<georef::ControlPoint> p = georef::ParseControlPoint(value);
       if (!p) throw Usage{"--point: " + p.error};
       points.push_back(*p);
-    } else if (is(item, "--true-lat")) {
-      const geo::Parsed<double> lat = geo::ParseLatitude(value(item, "--true-lat"));
+    } else if (g.name == "true-lat") {
+      const geo::Parsed<double> lat = geo::ParseLatitude(value);
       if (!lat) throw Usage{"--true-lat: " + lat.error};
       trueLatitude = *lat;
-    } else if (is(item, "--max-residual")) {
-      const std::string text = value(item, "--max-residual");
+    } else if (g.name == "max-residual") {
       char* end = nullptr;
-      maxResidual = std::strtod(text.c_str(), &end);
-      if (text.empty() || *end != '\0' || !(maxResidual > 0 && maxResidual < 1e6))
-        throw Usage{"--max-residual " + text + ": a number of pixels above 0"};
-    } else if (item == "--save") {
-      if (at + 2 > args.size()) throw Usage{"--save needs STATION and AREA"};
-      saveStation = args[at++];
-      saveArea = args[at++];
-      save = true;
-    } else if (item == "--replace") {
+      maxResidual = std::strtod(value.c_str(), &end);
+      if (value.empty() || *end != '\0' || !(maxResidual > 0 && maxResidual < 1e6))
+        throw Usage{"--max-residual " + value + ": a number of pixels above 0"};
+    } else if (g.name == "save") {
+      saveStation = value;
+    } else if (g.name == "replace") {
       replace = true;
-    } else if (is(item, "--station")) {
-      station = value(item, "--station");
-    } else if (is(item, "--area")) {
-      area = value(item, "--area");
-    } else if (is(item, "--lpm")) {
-      lpm = whole("--lpm", value(item, "--lpm"));
+    } else if (g.name == "station") {
+      station = value;
+    } else if (g.name == "area") {
+      area = value;
+    } else if (g.name == "lpm") {
+      lpm = whole("--lpm", value);
       if (lpm != 60 && lpm != 90 && lpm != 120 && lpm != 240) throw Usage{"--lpm " + std::to_string(lpm) + ": use 60, 90, 120 or 240"};
-    } else if (is(item, "--ioc")) {
-      ioc = whole("--ioc", value(item, "--ioc"));
+    } else if (g.name == "ioc") {
+      ioc = whole("--ioc", value);
       if (ioc != 288 && ioc != 576) throw Usage{"--ioc " + std::to_string(ioc) + ": use 288 or 576"};
-    } else if (item == "-o" || is(item, "--output")) {
-      const std::string out = value(item, item == "-o" ? "-o" : "--output");
-      const std::string lower = Lower(out);
+    } else if (g.name == "output") {
+      const std::string lower = Lower(value);
       if (!EndsWith(lower, ".tif") && !EndsWith(lower, ".tiff") && !EndsWith(lower, ".kap"))
-        throw Usage{"-o " + out + ": name a .tif or a .kap file"};
-      outputs.push_back(out);
-    } else if (item.size() > 1 && item[0] == '-') {
-      throw Usage{"georef: unknown option " + item};
-    } else if (chartPath.empty()) {
-      chartPath = item;
-    } else {
-      throw Usage{"georef: one CHART.png only, not also " + item};
+        throw Usage{g.spelled + " " + value + ": name a .tif or a .kap file"};
+      outputs.push_back(value);
     }
   }
-  if (chartPath.empty()) throw Usage{"georef: no CHART.png given"};
+  if (args.Operands().size() > 1) throw Usage{"one CHART.png only, not also " + args.Operands()[1]};
+  if (!args.Operands().empty()) chartPath = args.Operands()[0];
+  if (chartPath.empty()) throw Usage{"no CHART.png given"};
   if (station.empty() != area.empty()) throw Usage{"--station and --area go together"};
   const bool fromCalibration = !station.empty();
   if (fromCalibration && (!points.empty() || kind || trueLatitude))
     throw Usage{"--station and --area take the calibration's points: no --point, --projection or --true-lat with them"};
-  if (!fromCalibration && points.empty()) throw Usage{"georef: no --point given (or --station and --area)"};
-  if (!fromCalibration && !kind) throw Usage{"georef: no --projection given (mercator, polar or flat)"};
+  if (!fromCalibration && points.empty()) throw Usage{"no --point given (or --station and --area)"};
+  if (!fromCalibration && !kind) throw Usage{"no --projection given (mercator, polar or flat)"};
   if (fromCalibration && save) throw Usage{"--save is for a calibration made from --point"};
   if (replace && !save) throw Usage{"--replace is for --save"};
 
@@ -264,8 +288,7 @@ int GeorefCommand(const std::vector<std::string>& args) {
   try {
     return Run(args);
   } catch (const Usage& usage) {
-    std::cerr << "talvo-fax: " << usage.message << "\nRun 'talvo-fax georef --help' for usage.\n";
-    return kUsage;
+    return cli::UsageError("talvo-fax: georef", usage.message, "Run 'talvo-fax georef --help' for usage.\n");
   }
 }
 
