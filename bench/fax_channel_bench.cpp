@@ -45,6 +45,8 @@ class Charts : public DecoderListener {
     current = image::GreyImage(info.width, 0);
   }
   void RowDecoded(std::span<const std::uint8_t> row) override { current.AppendRow(row); }
+  // What talvo-fax writes: the chart re-cut at the clock its frame showed.
+  void ImageCompleted(const CompletedImage& chart) override { current = chart.picture; }
   void ImageEnded(ImageEnd) override {
     if (current.height > best.height) best = current;
   }

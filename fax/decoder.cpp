@@ -8,6 +8,7 @@
 #include "fax/demodulator.h"
 #include "fax/denoise.h"
 #include "fax/fax_signal.h"
+#include "fax/slant.h"
 #include "fax/phasing.h"
 #include "fax/picture_rate.h"
 #include "fax/sample_ring.h"
@@ -402,6 +403,7 @@ struct Decoder::Impl {
     denoiser->Flush([this](std::span<const std::uint8_t> r) { Deliver(r); });
     // The chart's end: every row it kept and the clock the phasing gave are
     // here, for a step over the whole chart before it is handed on.
+    UsePictureClock(chart, options.ppm.has_value());
     listener.ImageCompleted(chart);
     listener.ImageEnded(why);
     chart = {};

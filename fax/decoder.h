@@ -50,6 +50,12 @@ struct ImageInfo {
   int lpm = 120;
   int width = 0;             // pixels in each row: IOC x pi rounded down
   double ppm = 0;            // sample clock error applied to the line period
+  bool clock_set = false;    // ppm given by the user
+  // The clock the chart's frame showed at its end, when it showed a sound
+  // one; clock_from_picture: the chart was re-cut at it (ppm stays the
+  // figure its rows were first cut with).
+  std::optional<double> picture_ppm;
+  bool clock_from_picture = false;
   bool phased = false;       // line starts found from phasing lines
   bool ioc_from_signal = false;
   bool lpm_from_signal = false;  // from the phasing lines, or from the picture when not phased

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace talvo::fax {
@@ -200,19 +201,50 @@ std::optional<SlantFit> FindSlant(const image::GreyImage& picture) {
   return fit;
 }
 
-image::GreyImage Deslanted(const image::GreyImage& picture, double px_per_row) {
-  image::GreyImage out(picture.width, picture.height, 255);
-  const std::size_t total = picture.pixels.size();
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) {
-      const double at = double(y) * picture.width + x + px_per_row * y;
-      if (at < 0 || at > double(total - 1)) continue;
-      const std::size_t i = std::size_t(at);
-      const double f = at - double(i);
-      const double v = i + 1 < total ? picture.pixels[i] * (1 - f) + picture.pixels[i + 1] * f : picture.pixels[i];
-      out.At(x, y) = std::uint8_t(std::lround(v));
+void Deslant(image::GreyImage& picture, double px_per_row) {
+  std::vector<std::uint8_t>& p = picture.pixels;
+  const std::size_t total = p.size();
+  if (total == 0 || picture.channels != image::kGrey) return;
+  // Leaning right, each pixel comes from further on: forwards, every pixel
+  // is read before it is written over; leaning left, backwards.
+  auto recut = [&](std::size_t i) {
+    const std::size_t y = i / std::size_t(picture.width);
+    const double at = double(i) + px_per_row * double(y);
+    if (at < 0 || at > double(total - 1)) {
+      p[i] = 255;
+      return;
     }
-  return out;
+    const std::size_t k = std::size_t(at);
+    const double f = at - double(k);
+    p[i] = std::uint8_t(std::lround(k + 1 < total ? p[k] * (1 - f) + p[k + 1] * f : p[k]));
+  };
+  if (px_per_row >= 0)
+    for (std::size_t i = 0; i < total; ++i) recut(i);
+  else
+    for (std::size_t i = total; i-- > 0;) recut(i);
+}
+
+void UsePictureClock(CompletedImage& chart, bool clock_set) {
+  chart.info.clock_set = clock_set;
+  const std::optional<SlantFit> fit = FindSlant(chart.picture);
+  if (!fit) return;
+  chart.info.picture_ppm = chart.info.ppm + SlantPpm(fit->px_per_row, chart.picture.width);
+  if (clock_set) return;
+  Deslant(chart.picture, fit->px_per_row);
+  chart.info.clock_from_picture = true;
+}
+
+std::string ClockSummary(const ImageInfo& info) {
+  auto ppm = [](double v) {
+    const long whole = std::lround(v);
+    return (whole < 0 ? "-" : "+") + std::to_string(std::abs(whole));
+  };
+  const char* source = info.clock_set ? "as set" : info.phased ? "from the phasing" : "from the line rate";
+  const char* source_short = info.clock_set ? "set" : info.phased ? "phasing" : "line rate";
+  if (info.clock_from_picture && info.picture_ppm)
+    return "clock " + ppm(*info.picture_ppm) + " ppm from the frame (" + source_short + " " + ppm(info.ppm) + ")";
+  if (info.picture_ppm) return "clock " + ppm(info.ppm) + " ppm " + source + " (frame " + ppm(*info.picture_ppm) + ")";
+  return "clock " + ppm(info.ppm) + " ppm " + source + " (no frame to read)";
 }
 
 }  // namespace talvo::fax

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
+#include "fax/decoder.h"
 #include "image/grey_image.h"
 
 namespace talvo::fax {
@@ -28,9 +30,20 @@ std::optional<SlantFit> FindSlant(const image::GreyImage& picture);
 // rows were cut with.
 double SlantPpm(double px_per_row, int width);
 
-// The picture re-cut from its own pixels at the corrected period: row k is
-// taken px_per_row * k pixels further along the stream of rows, so that the
-// feature stands where row 0 has it.
-image::GreyImage Deslanted(const image::GreyImage& picture, double px_per_row);
+// The picture re-cut in place from its own pixels at the corrected period:
+// row k is taken px_per_row * k pixels further along the stream of rows, so
+// that the feature stands where row 0 has it; what runs past the last row
+// is white.
+void Deslant(image::GreyImage& picture, double px_per_row);
+
+// At a chart's end: the clock its frame shows, when it shows a sound one,
+// into chart.info.picture_ppm, and the picture re-cut at it, unless the
+// user set the clock (then it is only reported).
+void UsePictureClock(CompletedImage& chart, bool clock_set);
+
+// The summary line's clock: "clock -19 ppm from the frame (phasing -23)",
+// "clock -23 ppm from the phasing (no frame to read)", "clock +5 ppm as set
+// (frame -19)".
+std::string ClockSummary(const ImageInfo& info);
 
 }  // namespace talvo::fax

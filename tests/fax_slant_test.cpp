@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "fax/audio_file.h"
+#include "fax/decoder.h"
 #include "fax/encoder.h"
 #include "fax/slant.h"
 #include "tests/fax_test_support.h"
@@ -53,7 +56,8 @@ TEST_P(FrameClock, FoundFromTheFrameAndStraightened) {
   EXPECT_NEAR(SlantPpm(fit->px_per_row, got.width), c.ppm, 1.5);
   EXPECT_GE(fit->bands_on_line, fit->bands * 8 / 10);
 
-  const image::GreyImage straight = Deslanted(got, fit->px_per_row);
+  image::GreyImage straight = got;
+  Deslant(straight, fit->px_per_row);
   const image::GreyImage reference = testing::ScaledReference(testing::SampleChartRows(c.first_row, kRows), 1809);
   const double top = testing::ColumnShift(straight, reference, 0, kRows / 4);
   const double bottom = testing::ColumnShift(straight, reference, kRows * 3 / 4, kRows - 2);
@@ -115,6 +119,100 @@ TEST(FrameClock, NoneWhereTheFrameIsMissing) {
   }
   EXPECT_FALSE(FindSlant(short_chart));
   EXPECT_FALSE(FindSlant(image::GreyImage()));
+}
+
+// What the decoder hands on at each chart's end: the picture to keep.
+class Completed : public DecoderListener {
+ public:
+  std::vector<CompletedImage> charts;
+  void ImageStarted(const ImageInfo&) override {}
+  void RowDecoded(std::span<const std::uint8_t>) override {}
+  void ImageCompleted(const CompletedImage& chart) override { charts.push_back(chart); }
+  void ImageEnded(ImageEnd) override {}
+};
+
+std::vector<CompletedImage> Decode(std::span<const float> samples, const DecoderOptions& options) {
+  Completed completed;
+  Decoder decoder(options, completed);
+  decoder.Push(samples);
+  decoder.Finish();
+  return completed.charts;
+}
+
+// How far right the frame (within 20 columns of the line start) stands in
+// rows [b0, b1) against rows [a0, a1), to a tenth of a pixel: their darkness
+// across those columns matched.
+double FrameMoves(const image::GreyImage& p, int a0, int a1, int b0, int b1) {
+  auto profile = [&](int from, int to) {
+    std::vector<double> d(41, 0);
+    for (int y = from; y < to; ++y)
+      for (int i = 0; i < 41; ++i) d[std::size_t(i)] += 255 - p.At((i - 20 + p.width) % p.width, y);
+    return d;
+  };
+  const std::vector<double> a = profile(a0, a1), b = profile(b0, b1);
+  auto match = [&](int s) {
+    double sum = 0;
+    for (int i = 8; i < 33; ++i) sum += a[std::size_t(i)] * b[std::size_t(i + s)];
+    return sum;
+  };
+  int best = 0;
+  for (int s = -6; s <= 6; ++s)
+    if (match(s) > match(best)) best = s;
+  const double l = match(best - 1), c = match(best), r = match(best + 1);
+  return best + (l - 2 * c + r < 0 ? 0.5 * (l - r) / (l - 2 * c + r) : 0);
+}
+
+// The real broadcast: its frame read, the chart re-cut by it, and the frame
+// line it keeps upright.  Its frame wanders a pixel or two from one band of
+// rows to the next (the recording's timing), so that over its 307 lines
+// the lean can be told to about a pixel per 300 lines: the limit is that
+// goal with that margin.
+TEST(FrameClock, RealRecordingKeptWithItsFrameStraight) {
+  const auto input = OpenAudioFile(std::string(TALVO_SOURCE_DIR) + "/tests/fixtures/realfax/gya-4610-20251025-0748.flac");
+  std::vector<float> samples, block(8192);
+  while (const std::size_t got = input->Read(block)) samples.insert(samples.end(), block.begin(), block.begin() + std::ptrdiff_t(got));
+  const std::vector<CompletedImage> charts = Decode(samples, testing::AtRate(input->Rate()));
+  ASSERT_EQ(charts.size(), 1u);
+  const CompletedImage& chart = charts[0];
+  ASSERT_TRUE(chart.info.picture_ppm);
+  EXPECT_TRUE(chart.info.clock_from_picture);
+  const int h = chart.picture.height;
+  ASSERT_GE(h, 280);
+  const double moved = FrameMoves(chart.picture, 0, h / 3, 2 * h / 3, h);
+  const double per_300_lines = moved * 300 / (2 * h / 3);
+  std::printf("phasing %+.2f ppm, frame %+.2f ppm; kept frame leans %.2f px per 300 lines\n", chart.info.ppm,
+              *chart.info.picture_ppm, per_300_lines);
+  EXPECT_LE(std::abs(per_300_lines), 1.5);
+  EXPECT_EQ(ClockSummary(chart.info).rfind("clock ", 0), 0u);
+}
+
+// A clock the user set is kept: the frame's figure is only reported.
+TEST(FrameClock, ClockSetByTheUserIsKept) {
+  const image::GreyImage sent = testing::SampleChartRows(0, kRows);
+  EncoderOptions encode;
+  encode.sample_rate = kRate;
+  encode.ppm = 12;
+  DecoderOptions decode = testing::AtRate(kRate);
+  decode.ppm = 0;
+  const std::vector<CompletedImage> charts = Decode(EncodeToSamples(sent, encode), decode);
+  ASSERT_EQ(charts.size(), 1u);
+  ASSERT_TRUE(charts[0].info.picture_ppm);
+  EXPECT_NEAR(*charts[0].info.picture_ppm, 12, 1.5);
+  EXPECT_FALSE(charts[0].info.clock_from_picture);
+  EXPECT_EQ(ClockSummary(charts[0].info), "clock +0 ppm as set (frame +" + std::to_string(std::lround(*charts[0].info.picture_ppm)) + ")");
+}
+
+TEST(FrameClock, SummaryNamesBothFiguresAndTheOneUsed) {
+  ImageInfo frame;
+  frame.phased = true, frame.ppm = -23.4, frame.picture_ppm = -19.2, frame.clock_from_picture = true;
+  ImageInfo none;
+  none.phased = true, none.ppm = -0.3;
+  ImageInfo joined;
+  joined.ppm = 4, joined.picture_ppm = 6.6;
+  joined.clock_from_picture = true;
+  EXPECT_EQ(ClockSummary(frame), "clock -19 ppm from the frame (phasing -23)");
+  EXPECT_EQ(ClockSummary(none), "clock +0 ppm from the phasing (no frame to read)");
+  EXPECT_EQ(ClockSummary(joined), "clock +7 ppm from the frame (line rate +4)");
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ TEST_F(FaxTool, ReportsOfWhatWasWritten) {
   // A clock error that rounds to nothing has no sign.
   const ToolRun decoded = Tool("decode sent.wav --ppm=-0.4 -o got.png");
   ASSERT_EQ(decoded.status, 0) << decoded.err;
-  EXPECT_NE(decoded.err.find(", clock +0 ppm, ended by stop signal\n"), std::string::npos) << decoded.err;
+  EXPECT_NE(decoded.err.find(", clock +0 ppm as set (no frame to read), ended by stop signal\n"), std::string::npos) << decoded.err;
 }
 
 TEST_F(FaxTool, BadInputGivesAClearMessage) {

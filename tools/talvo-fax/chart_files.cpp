@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "fax/slant.h"
 #include "image/png.h"
 
 namespace talvo_fax {
@@ -40,9 +41,6 @@ std::string NameOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-// A figure rounded for the report; never "-0".
-long Rounded(double v) { return std::lround(v) == 0 ? 0 : std::lround(v); }
 
 }  // namespace
 
@@ -168,9 +166,9 @@ void ChartFiles::ImageEnded(ImageEnd why) {
                                                    : end_of_input_.c_str();
   // The progress line goes, and comes back with the next report.
   if (progress_) std::fprintf(stderr, "\r\x1b[K");
-  std::fprintf(stderr, "talvo-fax: %s: %d x %d, IOC %d%s, %d lpm%s, %s, clock %+ld ppm, ended by %s\n", name.c_str(),
+  std::fprintf(stderr, "talvo-fax: %s: %d x %d, IOC %d%s, %d lpm%s, %s, %s, ended by %s\n", name.c_str(),
                picture->width, picture->height, info_.ioc, info_.ioc_from_signal ? " (start signal)" : "", info_.lpm,
-               info_.lpm_from_signal ? (info_.phased ? " (phasing)" : " (picture)") : "", info_.phased ? "phased" : "not phased", Rounded(info_.ppm),
+               info_.lpm_from_signal ? (info_.phased ? " (phasing)" : " (picture)") : "", info_.phased ? "phased" : "not phased", ClockSummary(info_).c_str(),
                end);
   written_.push_back(name);
   if (!station_.empty()) {
