@@ -13,7 +13,7 @@
 // or "-"; SOURCE is free text.  KHZ, only where the published frequency has
 // more decimals than the station line's one, is that frequency in kHz.
 //
-// Without the file every station line counts as carrier, USB, on, dates not
+// Without the file every station line counts as published ("carrier"), USB, on, dates not
 // known.
 #pragma once
 
@@ -50,7 +50,7 @@ struct FrequencyFacts {
 int64_t PublishedHertz(const FrequencyFacts& facts);
 
 // The frequency a receiver's dial is set to for a radiofax signal: a
-// published (carrier) frequency less 1.9 kHz on the upper sideband, plus
+// published frequency less 1.9 kHz on the upper sideband, plus
 // 1.9 kHz on the lower; a frequency already given as the dial one as it is.
 int64_t DialHertz(int64_t publishedHertz, Reference reference, Sideband sideband);
 int64_t DialHertz(const FrequencyFacts& facts);

@@ -25,6 +25,9 @@ for page in talvo talvo-dat chartx talvo-fax; do
     heading=$(echo "$section" | tr _ ' ')
     grep -qx ".SH $heading" "$file" || fail "$page(1) has no $heading section"
   done
+  # The frequencies are the published and the dial one, as the program's
+  # columns say; "carrier" would mean either.
+  grep -qi "carrier" "$file" && fail "$page(1) says carrier: $(grep -ni carrier "$file" | head -1)"
   grep -q "@" "$file" && fail "$page(1) still holds a placeholder: $(grep -n @ "$file" | head -1)"
   if command -v man >/dev/null 2>&1; then
     MANWIDTH=80 man -l "$file" 2>&1 | grep -q "^NAME" || fail "man -l does not render $page(1)"
