@@ -194,6 +194,7 @@ bool Connection::Send(const std::string& line) {
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
       if (!WaitFor(fd_, POLLOUT, deadline)) return Fail("rigctld at " + address_.Text() + " takes no command");
     } else {
+      closedByDaemon_ = true;
       return Fail("rigctld at " + address_.Text() + " closed the connection: " + std::strerror(errno));
     }
   }
@@ -223,6 +224,7 @@ std::optional<std::string> Connection::ReadLine() {
         return std::nullopt;
       }
     } else {
+      closedByDaemon_ = true;
       Fail("rigctld at " + address_.Text() + " closed the connection");
       return std::nullopt;
     }
@@ -298,16 +300,27 @@ static std::string KhzOf(int64_t hz) {
   return (hz < 0 ? "-" : "") + std::to_string(std::abs(hz) / 1000) + "." + fraction;
 }
 
-std::string Status(const Address& address, Limits limits) {
-  Connection rig(address, limits);
-  const auto hz = rig.Frequency();
-  const auto mode = hz ? rig.Mode() : std::nullopt;
-  if (!hz || !mode) return rig.Error();
-  return "rigctld at " + address.Text() + ": " + KhzOf(*hz) + " kHz " + *mode;
+// Every exchange is one that can be made again: on a connection the daemon
+// closed under it, it is made once more on a new one.
+template <typename Exchange>
+auto OnceMoreIfClosed(const Address& address, Limits limits, Exchange exchange) {
+  Connection first(address, limits);
+  auto result = exchange(first);
+  if (!first.ClosedByDaemon()) return result;
+  Connection again(address, limits);
+  return exchange(again);
 }
 
-TuneResult Tune(const Address& address, int64_t hz, std::string_view mode, Limits limits) {
-  Connection rig(address, limits);
+std::string Status(const Address& address, Limits limits) {
+  return OnceMoreIfClosed(address, limits, [&](Connection& rig) -> std::string {
+    const auto hz = rig.Frequency();
+    const auto mode = hz ? rig.Mode() : std::nullopt;
+    if (!hz || !mode) return rig.Error();
+    return "rigctld at " + address.Text() + ": " + KhzOf(*hz) + " kHz " + *mode;
+  });
+}
+
+static TuneResult TuneOn(Connection& rig, const Address& address, int64_t hz, std::string_view mode) {
   TuneResult result;
   if (!rig.SetFrequency(hz) || !rig.SetMode(mode)) {
     result.message = rig.Error();
@@ -328,6 +341,10 @@ TuneResult Tune(const Address& address, int64_t hz, std::string_view mode, Limit
   result.ok = true;
   result.message = "tuned " + address.Text() + " to " + khz + " kHz " + *readMode;
   return result;
+}
+
+TuneResult Tune(const Address& address, int64_t hz, std::string_view mode, Limits limits) {
+  return OnceMoreIfClosed(address, limits, [&](Connection& rig) { return TuneOn(rig, address, hz, mode); });
 }
 
 }  // namespace talvo::rig

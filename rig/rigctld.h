@@ -58,6 +58,10 @@ class Connection {
 
   const std::string& Error() const { return error_; }
   const Address& Where() const { return address_; }
+  // Whether the daemon closed the connection under a command.  rigctld
+  // (Hamlib 4.5) closes a client's socket twice as its thread ends, so a
+  // connection made just then may be closed by a stray close of another's.
+  bool ClosedByDaemon() const { return closedByDaemon_; }
 
  private:
   bool Send(const std::string& line);
@@ -71,6 +75,7 @@ class Connection {
   int fd_ = -1;
   std::string buffer_;
   std::string error_;
+  bool closedByDaemon_ = false;
 };
 
 struct TuneResult {

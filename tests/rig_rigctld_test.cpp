@@ -138,6 +138,52 @@ TEST(RigctldAbsent, AnErrorCodeOrAStrangeAnswerIsNamed) {
   }
 }
 
+// rigctld 4.5 closes an ending client's socket twice, and the stray close
+// can land on the next client's: a connection closed under a command is
+// made once more, and only once.
+TEST(RigctldAbsent, AConnectionTheDaemonClosesIsMadeOnceMore) {
+  for (const int closedFirst : {1, 2}) {
+    Listener fake;
+    int connections = 0;
+    std::thread server([&] {
+      for (int n = 0; n < 2; ++n) {
+        const int client = accept(fake.fd, nullptr, nullptr);
+        if (client < 0) return;
+        ++connections;
+        if (n < closedFirst) {
+          char buffer[64];
+          (void)!read(client, buffer, sizeof buffer);
+          close(client);
+          continue;
+        }
+        // A dummy rig's answers, a command a line.
+        std::string pending;
+        char buffer[256];
+        for (ssize_t got; (got = read(client, buffer, sizeof buffer)) > 0;) {
+          pending.append(buffer, std::size_t(got));
+          for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+            const char command = pending[0];
+            const std::string answer = command == 'f' ? "7506100\n" : command == 'm' ? "USB\n2400\n" : "RPRT 0\n";
+            (void)!write(client, answer.data(), answer.size());
+          }
+        }
+        close(client);
+      }
+    });
+    const TuneResult r = Tune(fake.Where(), 7506100, "USB", {.connect = 1s, .reply = 1s});
+    shutdown(fake.fd, SHUT_RDWR);  // a connection not made is not waited for
+    server.join();
+    EXPECT_EQ(connections, 2) << closedFirst;
+    if (closedFirst == 1) {
+      EXPECT_TRUE(r.ok) << r.message;
+      EXPECT_EQ(r.message, "tuned " + fake.Where().Text() + " to 7506.1 kHz USB");
+    } else {
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.message, "rigctld at " + fake.Where().Text() + " closed the connection");
+    }
+  }
+}
+
 TEST(RigAddress, TalvoRigValues) {
   std::string error;
   struct Case {
