@@ -22,7 +22,7 @@ inline schedule::Frequency Freq(std::string callsign, const char* khz, std::stri
 // its 0000/1200 charts, two for 0010, none for 2350.  Bravo: a marker, no schedule.  Charlie: its only
 // frequency is off the air at its only product's start.
 inline schedule::Schedule SmallSchedule() {
-  schedule::Station alpha{"Alpha", "D", {"0000 1200", "0010", "", "", "", "2350 bad 12-14", ""}, {}};
+  schedule::Station alpha{"Alpha", "D", {"0000 1200", "0010", "", "", "", "2350 bad 12-14", ""}, {}, {}};
   alpha.frequencies = {Freq("AAA", "4000", "ALL"), Freq("AAB", "8000", "2200-0200"),
                        Freq("AAC", "9000", "ended 2007"), Freq("AAD", "10000", "-", Sideband::kLsb),
                        Freq("AAE", "11000", "ALL", Sideband::kUsb, true)};
@@ -31,8 +31,8 @@ inline schedule::Schedule SmallSchedule() {
     alpha.areas.areas.push_back(*ParseAreaLine(area).area);
   for (const char* chart : {"0000/1200 N SURFACE ANALYSIS", "0010 N/S SURFACE PROGNOSIS"})
     alpha.areas.charts.push_back(*ParseChartLine(chart).chart);
-  schedule::Station bravo{"Bravo", "G", {}, {Freq("BBB", "5000", "ALL")}};
-  schedule::Station charlie{"Charlie", "USA", {"1200", "", "", "", "", "", ""}, {Freq("CCC", "6000", "0000-1100")}};
+  schedule::Station bravo{"Bravo", "G", {}, {Freq("BBB", "5000", "ALL")}, {}};
+  schedule::Station charlie{"Charlie", "USA", {"1200", "", "", "", "", "", ""}, {Freq("CCC", "6000", "0000-1100")}, {}};
   return schedule::Schedule({alpha, bravo, charlie});
 }
 
