@@ -159,7 +159,7 @@ TEST(Board, AlarmRingsTheLeadTimeBeforeTheStart) {
 
 schedule::Schedule WithDelta() {
   std::vector<schedule::Station> stations = testing::SmallSchedule().Stations();
-  stations.push_back({"Delta", "J", {"", "", "", "", "", "", "2355"}, {testing::Freq("DDD", "7000", "ALL")}});
+  stations.push_back({"Delta", "J", {"", "", "", "", "", "", "2355"}, {testing::Freq("DDD", "7000", "ALL")}, {}});
   return schedule::Schedule(std::move(stations));
 }
 

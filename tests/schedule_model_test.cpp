@@ -143,7 +143,7 @@ TEST(Around, BroadcastsInProgressAndNextOnTheSmallSchedule) {
 
 TEST(Around, ListsOnlyWhatTheFourDigitYearsHold) {
   // 23:30 until 23:50, 23:55 until 00:15 the next day.
-  const Schedule s({Station{"Delta", "D", {"2330 2355", "", "", "", "", "", ""}, {testing::Freq("DDD", "5000", "ALL")}}});
+  const Schedule s({Station{"Delta", "D", {"2330 2355", "", "", "", "", "", ""}, {testing::Freq("DDD", "5000", "ALL")}, {}}});
   EXPECT_EQ(Described(s, s.Around(Minute(9999, 12, 31, 23, 40), 60min)),
             (std::vector<std::string>{"on 23:30Z-23:50Z Delta SFC ANAL 5000.0"}));
   EXPECT_EQ(Described(s, s.Around(Minute(0, 1, 1, 0, 5), 60min)), (std::vector<std::string>{}));
