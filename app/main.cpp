@@ -75,7 +75,7 @@ int Unexpected(const std::string& argument) {
 int RunCommand(const Command& command, const std::vector<std::string>& args, const std::string& installedDirectory) {
   const talvo::DataFileChoice data = talvo::ChooseDataFile(installedDirectory);
   talvo::onair::CommandContext context;
-  context.data = {data.path, data.notFound};
+  context.data = data;
   context.clock = [] { return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()); };
   context.runBoard = [&](const talvo::schedule::Schedule& schedule, const talvo::onair::NowOptions& options) {
     talvo::Program board(talvo::ui::MakeTerminalConsole());
@@ -110,7 +110,6 @@ int main(int argc, char** argv) {
   }
   talvo::Program program(talvo::ui::MakeTerminalConsole());
   const talvo::DataFileChoice data = talvo::ChooseDataFile(installedDirectory, talvo::UserDataDirectory());
-  program.DataFilePath = data.path;
-  program.DataFileNotIn = data.notFound;
+  program.dataFile = data;
   return talvo::RunTalvo(program);
 }

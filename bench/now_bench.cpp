@@ -14,7 +14,7 @@
 
 #include "bench/pty_session.h"
 #include "onair/now_command.h"
-#include "onair/station_data.h"
+#include "onair/schedule_file.h"
 
 extern char** environ;
 

@@ -68,8 +68,8 @@ std::vector<Finding> CheckAddressContent(const std::vector<std::string>& lines, 
 }  // namespace
 
 std::string AddressFilePath(const StationData& p) {
-  const std::size_t slash = p.DataFilePath.find_last_of('/');
-  return slash == std::string::npos ? kAddressFileName : p.DataFilePath.substr(0, slash + 1) + kAddressFileName;
+  const std::size_t slash = p.dataFile.path.find_last_of('/');
+  return slash == std::string::npos ? kAddressFileName : p.dataFile.path.substr(0, slash + 1) + kAddressFileName;
 }
 
 void LoadAddressFile(StationData& p) {
@@ -84,11 +84,11 @@ void LoadAddressFile(StationData& p) {
   ItemReader reader(p.textFile);
   for (int k = 1; k <= p.DetailCount; ++k) {
     const std::string name = ReadAddressLine(p, reader, path);
-    const std::string& expected = p.DetailTable[k][1];
+    const std::string& expected = p.DetailTable[k][DetailLine::kName];
     if (name != expected) {
       p.textFile.Close();
       p.files.Fail(LineText(path, 2 * k - 1) + "station name " + Quoted(name) + " is not " + Quoted(expected) +
-                   ", the name of station " + std::to_string(k) + " in " + p.DataFilePath);
+                   ", the name of station " + std::to_string(k) + " in " + p.dataFile.path);
     }
     std::string address = ReadAddressLine(p, reader, path);
     p.AddressTable[k] = address.empty() ? std::string(kUnknownAddress) : std::move(address);

@@ -1,6 +1,7 @@
 #include "data/data_check.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <optional>
 #include <set>
@@ -8,6 +9,7 @@
 
 #include "data/data_file.h"
 #include "data/tables.h"
+#include "data/text_fields.h"
 #include "ui/cp437.h"
 
 namespace talvo {
@@ -17,11 +19,6 @@ namespace {
 using C = StationColumns;
 
 std::string Quoted(std::string_view text) { return "\"" + cp437::ToUtf8(text) + "\""; }
-
-std::string Trimmed(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
 
 // What a stored byte does to the reading of its line, if it breaks it.
 std::optional<std::string> ReadingBreak(unsigned char c, std::size_t column) {
@@ -133,10 +130,15 @@ void CheckStationLines(const std::vector<std::string>& lines, const DataFileLayo
 
 void CheckDetailLines(const std::vector<std::string>& lines, const DataFileLayout& layout, std::vector<Finding>& out) {
   const int shown = std::min<int>(layout.stationLines - 1, int(lines.size()));
+  std::map<std::string, int> nameLines;  // each name's first detail line
   for (int k = 1; k <= layout.detailStations; ++k) {
-    const int nameLine = layout.DetailLine(k, 1), codeLine = layout.DetailLine(k, kDetailLines);
+    const int nameLine = layout.DetailLine(k, DetailLine::kName), codeLine = layout.DetailLine(k, DetailLine::kCountry);
     if (nameLine <= int(lines.size())) {
       const std::string& name = lines[nameLine - 1];
+      // Two stations of one name would share every line of theirs.
+      if (const auto [first, added] = nameLines.try_emplace(name, nameLine); !added && !name.empty())
+        out.push_back({nameLine, "station name " + Quoted(name) + " is also the name on line " +
+                                     std::to_string(first->second) + "; which station a line belongs to is ambiguous"});
       if (name.empty())
         out.push_back({nameLine, "station name is empty; it would own every station line"});
       else if (name.size() > 25)
@@ -148,7 +150,7 @@ void CheckDetailLines(const std::vector<std::string>& lines, const DataFileLayou
         for (int n = 1; n <= shown; ++n) {
           if (!OwnsStationLine(name, lines[n - 1])) continue;
           owns = true;
-          const std::string other = Trimmed(Field(lines[n - 1], C::kNameStart, C::kNameLength));
+          const std::string other(WithoutTrailingBlanks(Field(lines[n - 1], C::kNameStart, C::kNameLength)));
           if (other != name && others.insert(other).second)
             out.push_back({nameLine, "station name " + Quoted(name) + " begins the name " + Quoted(other) +
                                          " (line " + std::to_string(n) + "), so it owns that station's lines too",

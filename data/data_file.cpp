@@ -19,14 +19,14 @@ static_assert((TALVO_DESCRAMBLE_MASK & 0x80) != 0 && TALVO_DESCRAMBLE_MASK <= 0x
 
 void OpenDataFile(StationData& p) {
   std::string error;
-  if (p.textFile.Open(p.files, p.DataFilePath, &error)) return;
-  if (!p.DataFileNotIn.empty()) error = "not in the current directory nor in " + p.DataFileNotIn;
-  p.files.Fail(p.DataFilePath + ": cannot open: " + error);
+  if (p.textFile.Open(p.files, p.dataFile.path, &error)) return;
+  if (!p.dataFile.notFound.empty()) error = "not in the current directory nor in " + p.dataFile.notFound;
+  p.files.Fail(p.dataFile.path + ": cannot open: " + error);
 }
 
 void FileEnded(StationData& p, int expectedLine, const char* pass) {
   p.textFile.Close();
-  p.files.Fail(p.DataFilePath + ": the file ends before line " + std::to_string(expectedLine) +
+  p.files.Fail(p.dataFile.path + ": the file ends before line " + std::to_string(expectedLine) +
                " (" + pass + " pass; a data file has " +
                std::to_string(LayoutOf(p.sizes).totalLines) + " lines)");
 }
@@ -37,7 +37,7 @@ void ReadItem(StationData& p, ItemReader& reader, std::string& line, const char*
   if (!reader.Read(line)) FileEnded(p, reader.ItemsRead() + 1, pass);
   if (reader.LineFault().empty()) return;
   p.textFile.Close();
-  p.files.Fail(p.DataFilePath + " line " + std::to_string(reader.ItemsRead()) + ": " + reader.LineFault() +
+  p.files.Fail(p.dataFile.path + " line " + std::to_string(reader.ItemsRead()) + ": " + reader.LineFault() +
                " (the file is damaged)");
 }
 
@@ -158,7 +158,7 @@ void Descramble(std::string& line, std::string_view key) {
 }
 
 void ReadTableSizes(StationData& p) {
-  if (!p.textFile.Open(p.files, p.DataFilePath)) return;
+  if (!p.textFile.Open(p.files, p.dataFile.path)) return;
   ItemReader reader(p.textFile);
   std::vector<std::string> lines;
   for (std::string line; reader.Read(line);) {
@@ -171,11 +171,11 @@ void ReadTableSizes(StationData& p) {
   }
   p.textFile.Close();
   const SizeLineRead sizes = TakeSizeLine(lines, p.sizes);
-  if (!sizes.fault.empty()) p.files.Fail(p.DataFilePath + " " + sizes.fault);
+  if (!sizes.fault.empty()) p.files.Fail(p.dataFile.path + " " + sizes.fault);
   p.sizes = sizes.sizes;
   const DataFileLayout layout = LayoutOf(p.sizes);
   if (int(lines.size()) < layout.totalLines) return;
-  if (const std::string fault = ContentFault(lines, layout); !fault.empty()) p.files.Fail(p.DataFilePath + " " + fault);
+  if (const std::string fault = ContentFault(lines, layout); !fault.empty()) p.files.Fail(p.dataFile.path + " " + fault);
 }
 
 void LoadTrailerLines(StationData& p) {

@@ -16,9 +16,11 @@ std::string InstalledDataDirectory(const std::string& executablePath);
 // The executable's own path, symbolic links resolved; empty when unknown.
 std::string RunningExecutablePath();
 
+// Where the data file is read from, as every reader of it is given it; the
+// address and frequency facts files sit beside it.
 struct DataFileChoice {
-  std::string path;      // what to open
-  std::string notFound;  // the other places looked in, when none holds the file
+  std::string path = "TALVO.DAT";  // what to open
+  std::string notFound;  // the other places looked in, when none holds the file, so the error can name them
 };
 
 // TALVO.DAT in the current directory when it is there, else the one in

@@ -44,7 +44,7 @@ bool LoadStationsFromDisk(StationData& d, std::vector<FrequencyFacts>& facts, st
     return false;
   }
   const std::vector<std::string> lines(d.StationTable.begin() + 1, d.StationTable.end() - 1);
-  FrequencyFactsLoad loaded = LoadFrequencyFacts(d.DataFilePath, lines);
+  FrequencyFactsLoad loaded = LoadFrequencyFacts(d.dataFile.path, lines);
   if (!loaded.error.empty()) {
     error = loaded.error;
     return false;

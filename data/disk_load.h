@@ -18,7 +18,7 @@ class DiskFiles final : public DataFiles {
   [[noreturn]] void Fail(const std::string& message) override;
 };
 
-// Loads the data file d.DataFilePath names into `d` (made over DiskFiles),
+// Loads the data file d.dataFile.path names into `d` (made over DiskFiles),
 // then the frequency facts beside it; false with `error` on the first fault.
 bool LoadStationsFromDisk(StationData& d, std::vector<FrequencyFacts>& facts, std::string& error);
 

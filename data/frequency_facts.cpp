@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "data/tables.h"
+#include "data/text_fields.h"
 
 namespace talvo {
 
@@ -17,13 +18,6 @@ namespace {
 constexpr int64_t kDialOffsetHertz = 1900;
 
 constexpr std::string_view kAsOfMark = "; as of ";
-
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
 
 std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -46,10 +40,10 @@ int Number(std::string_view digits) {
 }
 
 std::string QrgOfLine(std::string_view line) {
-  return Trimmed(Field(line, StationColumns::kQrgStart, StationColumns::kQrgLength));
+  return std::string(WithoutBlanks(Field(line, StationColumns::kQrgStart, StationColumns::kQrgLength)));
 }
 std::string CallsignOfLine(std::string_view line) {
-  return Trimmed(Field(line, StationColumns::kQraStart, StationColumns::kQraLength));
+  return std::string(WithoutBlanks(Field(line, StationColumns::kQraStart, StationColumns::kQraLength)));
 }
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -136,7 +130,7 @@ std::string FrequencyFactsText(const std::vector<FrequencyFacts>& facts) {
     std::string source = f.source;
     std::replace(source.begin(), source.end(), '\t', ' ');
     text += f.qrg + '\t' + f.callsign + '\t' + (f.reference == Reference::kDial ? "dial" : "carrier") + '\t' +
-            (f.sideband == Sideband::kLsb ? "LSB" : "USB") + '\t' + (f.status == FrequencyStatus::kEnded ? "ended" : "on") +
+            std::string(SidebandText(f.sideband)) + '\t' + (f.status == FrequencyStatus::kEnded ? "ended" : "on") +
             '\t' + f.statusDate + '\t' + f.asOf + '\t' + source;
     if (!f.kiloHertz.empty()) text += '\t' + f.kiloHertz;
     text += '\n';
@@ -185,9 +179,9 @@ FrequencyFactsLoad ParseFrequencyFacts(std::string_view text, const std::vector<
       facts.reference = Reference::kDial;
     else
       return fail(n, "reference " + Quoted(f[2]) + " is neither \"carrier\" nor \"dial\"");
-    if (f[3] == "USB")
+    if (f[3] == SidebandText(Sideband::kUsb))
       facts.sideband = Sideband::kUsb;
-    else if (f[3] == "LSB")
+    else if (f[3] == SidebandText(Sideband::kLsb))
       facts.sideband = Sideband::kLsb;
     else
       return fail(n, "sideband " + Quoted(f[3]) + " is neither \"USB\" nor \"LSB\"");

@@ -30,6 +30,8 @@ inline constexpr std::string_view kUnknownDate = "-";
 
 enum class Reference { kCarrier, kDial };
 enum class Sideband { kUsb, kLsb };
+// "USB" or "LSB", as every file and command writes them.
+inline constexpr std::string_view SidebandText(Sideband s) { return s == Sideband::kLsb ? "LSB" : "USB"; }
 enum class FrequencyStatus { kOn, kEnded };
 
 struct FrequencyFacts {

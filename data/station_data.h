@@ -10,6 +10,7 @@
 
 #include "build_config.h"
 #include "data/data_files.h"
+#include "data/data_lookup.h"
 
 namespace talvo {
 
@@ -23,6 +24,14 @@ struct TableSizes {
 };
 
 inline constexpr int kDetailLines = 10;
+
+// A station's detail lines, 1 .. kDetailLines.
+struct DetailLine {
+  static constexpr int kName = 1;
+  static constexpr int kFirstSchedule = 2;  // 2 .. 8: the times of the seven products (data/products.h)
+  static constexpr int kSource = 9;         // where the station's facts come from
+  static constexpr int kCountry = 10;       // the ITU country code
+};
 
 struct StationData {
   StationData(DataFiles& files, TableSizes sizes) : files(files), sizes(sizes) {}
@@ -39,11 +48,7 @@ struct StationData {
   std::vector<std::array<std::string, kDetailLines + 1>> DetailTable;  // 0 .. DetailCount x 0 .. 10
   std::array<std::string, 11> AbbreviationTable;
 
-  // Where the data file is read from; the address file sits beside it.
-  std::string DataFilePath = "TALVO.DAT";
-  // Set when the data file is neither in the current directory nor in this
-  // installed data directory, so the missing-file error can name both.
-  std::string DataFileNotIn;
+  DataFileChoice dataFile;
 
   // From the address file (data/address_file.h), read after the tables:
   // 0 .. DetailCount, entry 0 empty, "-" for an address not known.

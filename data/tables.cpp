@@ -28,7 +28,7 @@ std::string Quoted(std::string_view text) { return "\"" + cp437::ToUtf8(text) + 
 std::string PaddedDetailLine(StationData& p, int station, int line, std::size_t width, const char* what) {
   const std::string& text = p.DetailTable[station][line];
   if (text.size() > width) {
-    p.files.Fail(p.DataFilePath + " line " +
+    p.files.Fail(p.dataFile.path + " line " +
                  std::to_string(LayoutOf(p.sizes).DetailLine(station, line)) + ": " + what + " " +
                  Quoted(text) + " is longer than " + std::to_string(width) + " characters");
     return text;
@@ -89,7 +89,7 @@ void ApplyPwRule(StationData& p, int index) {
   // The overwrite replaces what exists of the two columns and never lengthens
   // the line; a line that ends before column 51 has nothing to overwrite.
   if (line.size() < std::size_t(StationColumns::kPwStart)) {
-    p.files.Fail(p.DataFilePath + ": station line " + Quoted(line) + " has " +
+    p.files.Fail(p.dataFile.path + ": station line " + Quoted(line) + " has " +
                  std::to_string(line.size()) +
                  " characters, too few for its power field in columns 51-52");
     return;

@@ -95,7 +95,7 @@ std::vector<std::string> WrappedInto(std::string_view text, int rows, std::strin
 // as-of date, which says how old the data are.  The printout holds both whole.
 void ShowAddress(Program& p) {
   constexpr int kRows = kAddressLastRow - kAddressFirstRow + 1;
-  const std::string& source = p.DetailTable[p.CurrentStation][9];
+  const std::string& source = p.DetailTable[p.CurrentStation][DetailLine::kSource];
   const std::vector<std::string> address = ui::WrapAtBlanks(AddressText(p, p.CurrentStation), kAddressWidth);
   std::vector<std::string> sourceLines;
   if (!source.empty())

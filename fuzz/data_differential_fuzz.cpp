@@ -33,6 +33,7 @@ constexpr std::string_view kShownNotLoaded[] = {
     "the end marker must sort after",
     "station name is empty",
     "begins the name",
+    "is also the name on line",
     "is not in the country list",
     "station line has",  // shorter than 55 characters: only a Pw field of 0 needs columns 51-52
 };

@@ -194,9 +194,7 @@ class Board {
     return schedule::ClockText(b.start) + " " + StationOf(b).name + " " + std::string(schedule::LabelOf(b.product));
   }
 
-  static const char* ModeOf(const schedule::Frequency& f) {
-    return f.sideband == Sideband::kUsb ? "USB" : "LSB";
-  }
+  static std::string ModeOf(const schedule::Frequency& f) { return std::string(SidebandText(f.sideband)); }
 
   // Started late (the alarm set while the broadcast was on), it runs for what is left.
   CaptureJob JobFor(const Mark& m, std::chrono::sys_seconds now) const {

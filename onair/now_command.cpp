@@ -55,7 +55,6 @@ std::string Padded(std::string text, std::size_t width, bool right = false) {
   return right ? pad + text : text + pad;
 }
 
-const char* SidebandText(Sideband s) { return s == Sideband::kUsb ? "USB" : "LSB"; }
 
 long MinutesTo(const Broadcast& b, Instant at) { return long((b.start - at).count()); }
 
@@ -264,7 +263,7 @@ std::string FormatText(const Schedule& s, const std::vector<Broadcast>& list, In
       row.push_back(q.callsign);
       row.push_back(schedule::KhzText(q.published));
       row.push_back(schedule::KhzText(q.dial));
-      row.push_back(SidebandText(q.sideband));
+      row.emplace_back(SidebandText(q.sideband));
       rows.push_back(std::move(row));
       first = false;
     }

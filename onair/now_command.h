@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "onair/station_data.h"
+#include "onair/schedule_file.h"
 #include "schedule/schedule.h"
 
 namespace talvo::onair {
@@ -49,7 +49,7 @@ std::string FormatJson(const schedule::Schedule& s, const std::vector<schedule::
 std::string CaptureName(const schedule::Schedule& s, const schedule::Broadcast& b, int frequency);
 
 struct CommandContext {
-  DataFile data;
+  DataFileChoice data;
   Clock clock;
   std::FILE* out = stdout;
   std::FILE* err = stderr;

@@ -20,7 +20,7 @@ std::string OnTheAirList(const schedule::Station& station) {
 
 int64_t DialHz(const schedule::Frequency& f) { return f.dial; }
 
-const char* ModeOf(const schedule::Frequency& f) { return f.sideband == Sideband::kUsb ? "USB" : "LSB"; }
+const char* ModeOf(const schedule::Frequency& f) { return SidebandText(f.sideband).data(); }
 
 std::optional<TuneChoice> ChooseTuning(const schedule::Schedule& s, std::string_view name,
                                        std::optional<schedule::Hertz> khz, schedule::Instant at,

@@ -29,7 +29,7 @@ struct Block {
 Block BlockOf(Program& p, int station) {
   Block b;
   const std::string country = CountryName(p, station);
-  b.title = "   " + p.DetailTable[station][1] + (country.empty() ? "" : ", " + country);
+  b.title = "   " + p.DetailTable[station][DetailLine::kName] + (country.empty() ? "" : ", " + country);
   const std::string address = AddressText(p, station);
   b.texts = StationAddressKnown(p, station) ? PostalLines(address) : std::vector<std::string>{address};
   b.lines = 2;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "data/tables.h"
+#include "data/text_fields.h"
 #include "print/page_layout.h"
 #include "print/transmission_details.h"
 #include "ui/cp437.h"
@@ -54,12 +55,6 @@ std::string LeadingBlanksRemoved(std::string_view text) {
   return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
 }
 
-std::string Trimmed(std::string_view text) {
-  std::string s = LeadingBlanksRemoved(text);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 // The station's frequencies, last table line first, each followed by ", ".
 struct StationFrequencies {
   std::string frequencyList;
@@ -68,11 +63,11 @@ struct StationFrequencies {
 
 StationFrequencies FrequenciesOf(const Program& p, int station) {
   StationFrequencies f;
-  const std::string& name = p.DetailTable[station][1];
+  const std::string& name = p.DetailTable[station][DetailLine::kName];
   for (int i = 1; i <= p.StationCount - 1; ++i) {
     const std::string& line = p.StationTable[i];
     if (!OwnsStationLine(name, line)) continue;
-    f.frequencyList = Trimmed(Field(line, 34, 7)) + ", " + f.frequencyList;
+    f.frequencyList = std::string(WithoutBlanks(Field(line, StationColumns::kQrgStart, StationColumns::kQrgLength))) + ", " + f.frequencyList;
     f.rpmIoc = Columns(line, StationColumns::kRpmStart, 7);
   }
   return f;

@@ -18,7 +18,7 @@ void CopyListingData(const Program& from, Program& to) {
   to.StationTable = from.StationTable;
   to.DetailTable = from.DetailTable;
   to.AbbreviationTable = from.AbbreviationTable;
-  to.DataFilePath = from.DataFilePath;
+  to.dataFile.path = from.dataFile.path;
   to.ScrambleKey = from.ScrambleKey;
   to.BannerLine = from.BannerLine;
   to.CaptionLine = from.CaptionLine;

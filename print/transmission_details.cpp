@@ -6,6 +6,7 @@
 
 #include "data/address_file.h"
 #include "data/tables.h"
+#include "data/text_fields.h"
 #include "print/page_layout.h"
 #include "print/printer_dialog.h"
 #include "ui/cp437.h"
@@ -47,12 +48,6 @@ std::string Capitals(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return text;
-}
-
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 LastStationLine PrintFrequencyTable(Program& p, const std::string& name) {
@@ -125,12 +120,12 @@ void PrintSchedule(Program& p, const std::array<std::string, kDetailLines + 1>& 
 // on paper beyond the page's counted lines.
 void PrintAddressArea(Program& p) {
   WrapText(p, "ADDRESS: " + AddressText(p, p.CurrentStation), kAddressWidth);
-  const std::string& source = p.DetailTable[p.CurrentStation][9];
+  const std::string& source = p.DetailTable[p.CurrentStation][DetailLine::kSource];
   if (!source.empty()) WrapText(p, "SOURCE:  " + source, kAddressWidth);
 }
 
 void PrintStationTail(Program& p, const LastStationLine& last) {
-  const std::string rpmIoc = Trimmed(last.rpmIoc);
+  const std::string rpmIoc(WithoutBlanks(last.rpmIoc));
   PrintLine(p, "");
   PrintLine(p, "   Used Rpm/IOC: " + rpmIoc);
   PrintLine(p, "");

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "data/station_names.h"
+#include "data/text_fields.h"
 
 namespace talvo::schedule {
 
@@ -40,12 +41,6 @@ std::string Folded(std::string_view text) {
   return out;
 }
 
-std::string_view Trim(std::string_view s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 bool StartsWithFolded(std::string_view text, std::string_view prefix) {
   if (prefix.size() > text.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i)
@@ -64,26 +59,23 @@ int MinuteOfDay(Instant t) { return int((t - DayStart(t)).count()); }
 
 std::optional<Product> ProductNamed(std::string_view name) {
   const std::string wanted = Folded(name);
+  // The station screen's labels, and the station source's names (500-anal, sea-state, ...).
   for (int i = 0; i < kProductCount; ++i)
-    if (Folded(kProductLabels[std::size_t(i)]) == wanted) return Product(i);
-  // The station source's names: 500-anal, sea-state, ...
-  static constexpr std::array<std::string_view, kProductCount> kSourceNames = {
-      "SFCANAL", "SFCPROG", "500ANAL", "500PROG", "SEASTATE", "SATPICT", "TROPWNG"};
-  for (int i = 0; i < kProductCount; ++i)
-    if (kSourceNames[std::size_t(i)] == wanted) return Product(i);
+    if (Folded(kProducts[std::size_t(i)].label) == wanted || Folded(kProducts[std::size_t(i)].source) == wanted)
+      return Product(i);
   return std::nullopt;
 }
 
 std::string KhzText(Hertz hz) { return HertzToKiloHertz(hz); }
 
 std::optional<Hertz> ParseKhz(std::string_view text) {
-  const int64_t hz = KiloHertzToHertz(Trim(text));
+  const int64_t hz = KiloHertzToHertz(WithoutBlanks(text));
   if (hz < 0) return std::nullopt;
   return hz;
 }
 
 TxWindow ParseTxTime(std::string_view field) {
-  field = Trim(field);
+  field = WithoutBlanks(field);
   if (field == "ALL") return {TxWindow::Kind::Always};
   for (std::string_view word : {std::string_view("ended "), std::string_view("off ")})
     if (field.starts_with(word) && field.size() == word.size() + 4 && IsDigits(field.substr(word.size())))
@@ -146,7 +138,7 @@ Schedule::Schedule(std::vector<Station> stations) : stations_(std::move(stations
   }
 }
 
-bool SameCountry(std::string_view a, std::string_view b) { return SameFolded(Trim(a), Trim(b)); }
+bool SameCountry(std::string_view a, std::string_view b) { return SameFolded(WithoutBlanks(a), WithoutBlanks(b)); }
 
 int Schedule::StationNamed(std::string_view name, std::string& error) const {
   std::vector<std::string> names;

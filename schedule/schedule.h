@@ -13,6 +13,7 @@
 
 #include "data/frequency_facts.h"
 #include "data/map_areas.h"
+#include "data/products.h"
 
 namespace talvo::schedule {
 
@@ -26,11 +27,8 @@ inline constexpr std::chrono::minutes kLongestProduct{20};
 
 // The seven schedule fields, in the order of the detail lines 2-8.
 enum class Product : int8_t { SfcAnal, SfcProg, Anal500, Prog500, SstProg, SatPict, TropWng };
-inline constexpr int kProductCount = 7;
-// The labels the station screen gives them.
-inline constexpr std::array<std::string_view, kProductCount> kProductLabels = {
-    "SFC ANAL", "SFC PROG", "500hPa ANAL", "500hPa PROG", "SST PROG", "SAT PICT", "TROP WNG"};
-inline std::string_view LabelOf(Product p) { return kProductLabels[std::size_t(p)]; }
+// The label the station screen gives it.
+inline std::string_view LabelOf(Product p) { return kProducts[std::size_t(p)].label; }
 // A label, case and blanks, hyphens or underscores between its words aside
 // ("sfc-anal", "SFC_ANAL", "500hpa prog"); nullopt for no product.
 std::optional<Product> ProductNamed(std::string_view name);

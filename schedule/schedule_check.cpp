@@ -1,6 +1,7 @@
 #include "schedule/schedule_check.h"
 
 #include "data/data_file.h"
+#include "data/station_rules.h"
 #include "schedule/schedule.h"
 #include "ui/cp437.h"
 
@@ -10,10 +11,10 @@ std::vector<Finding> CheckScheduleFields(const std::vector<std::string>& plainLi
   std::vector<Finding> out;
   const DataFileLayout layout = LayoutOf(sizes);
   for (int k = 1; k <= layout.detailStations; ++k) {
-    const int first = layout.DetailLine(k, 2);
+    const int first = layout.DetailLine(k, DetailLine::kFirstSchedule);
     if (first > int(plainLines.size())) break;
     const std::string& line2 = plainLines[std::size_t(first - 1)];
-    if (line2.size() == 1 && std::string_view("#*&!%").find(line2[0]) != std::string_view::npos) continue;
+    if (IsScheduleMarker(line2)) continue;
     for (int i = 0; i < kProductCount; ++i) {
       const int n = first + i;
       if (n > int(plainLines.size())) break;

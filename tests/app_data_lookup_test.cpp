@@ -104,7 +104,7 @@ TEST(DataLookup, TheUserFolderFollowsXdgDataHome) {
 
 TEST(DataLookup, MissingFileErrorNamesEveryPlace) {
   Program p(std::make_unique<ui::MemoryConsole>());
-  p.DataFileNotIn = "/home/me/.local/share/talvo nor in /usr/share/talvo";
+  p.dataFile.notFound = "/home/me/.local/share/talvo nor in /usr/share/talvo";
   try {
     LoadTrailerLines(p);
     ADD_FAILURE() << "no fatal error";

@@ -54,7 +54,7 @@ TEST(LoadAddressFile, MissingFileLeavesEveryAddressUnknown) {
 
 TEST(LoadAddressFile, IsReadFromTheDataFilesDirectory) {
   Loaded t;
-  t.program.DataFilePath = "/opt/data/TALVO.DAT";
+  t.program.dataFile.path = "/opt/data/TALVO.DAT";
   t.AddAddressFile(GoodLines());  // in the current directory: not the one
   LoadAddressFile(t.program);
   EXPECT_EQ(t.program.AddressFileFound, 0);
@@ -97,7 +97,7 @@ TEST(LoadAddressFile, MalformedFileEndsTheRunNamingFileAndLine) {
 
 TEST(LoadAddressFile, ErrorNamesTheFileWhereItWasRead) {
   Loaded t;
-  t.program.DataFilePath = "data/TALVO.DAT";
+  t.program.dataFile.path = "data/TALVO.DAT";
   t.AddAddressFile({"Testville"}, "data/TALVO.ADR");
   EXPECT_THROW(
       {

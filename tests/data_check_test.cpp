@@ -124,6 +124,8 @@ TEST(CheckPlainFile, EveryRuleReportsItsLine) {
        "station \"Gamma Test\" owns no station line", true},
       {"name beginning another", [](V& f) { f[stationOneName - 1] = "Alpha"; }, stationOneName,
        "station name \"Alpha\" begins the name \"Alpha Test\" (line 1), so it owns that station's lines too", true},
+      {"two stations of one name", [](V& f) { f[stationTwoName - 1] = "Alpha Test"; }, stationTwoName,
+       "station name \"Alpha Test\" is also the name on line 7; which station a line belongs to is ambiguous"},
   };
   for (const Case& c : cases) {
     V file = SmallFile();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "context/program.h"
+#include "data/station_rules.h"
 #include "data/tables.h"
 #include "ui/memory_console.h"
 
@@ -129,6 +130,26 @@ TEST(Ownership, PlainPrefixComparison) {
   EXPECT_FALSE(OwnsStationLine("testville", testville));
   EXPECT_FALSE(OwnsStationLine("Testville", "Testvill"));
   EXPECT_TRUE(OwnsStationLine("", testville));
+}
+
+// A station line belongs to the station with the longest name it begins
+// with; of two equal names (which the check refuses), to the first.
+TEST(Ownership, TheLongestNameAndOfEqualNamesTheFirst) {
+  auto p = NewProgram(TableSizes{253, 5});
+  const char* names[] = {"Testville", "Testville North", "Testville North", "Other", ""};
+  for (int k = 1; k <= 5; ++k) p->DetailTable[std::size_t(k)][DetailLine::kName] = names[k - 1];
+  const struct {
+    const char* line;
+    int station;
+  } cases[] = {
+      {"Testville                D  TT001 4567.8ALL        5120/576", 1},
+      {"Testville North          D  TT002 5678.9ALL        5120/576", 2},
+      {"Testville Northwest      D  TT003 6789.0ALL        5120/576", 2},
+      {"Other                    D  TT004 7890.1ALL        5120/576", 4},
+      {"Nowhere                  D  TT005 8901.2ALL        5120/576", 0},
+      {"Testvill", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StationOfLine(*p, c.line), c.station) << c.line;
 }
 
 TEST(DetailFields, PaddedToTheirWidthsOrEndingTheRun) {

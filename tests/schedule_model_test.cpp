@@ -6,7 +6,7 @@
 #include <set>
 
 #include "data/frequency_facts.h"
-#include "onair/station_data.h"
+#include "onair/schedule_file.h"
 #include "schedule/schedule.h"
 #include "tests/onair_test_support.h"
 

@@ -15,7 +15,9 @@
 #include "data/disk_load.h"
 #include "data/json_text.h"
 #include "data/station_data.h"
+#include "data/station_rules.h"
 #include "data/tables.h"
+#include "data/text_fields.h"
 #include "schedule/schedule.h"
 #include "ui/cp437.h"
 
@@ -23,20 +25,8 @@ namespace talvo {
 
 namespace {
 
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 // Texts as the formats want them, UTF-8; the data file holds code page 437.
 std::string Text(std::string_view stored) { return cp437::ToUtf8(stored); }
-
-constexpr std::array<const char*, kProducts> kProductKeys = {"sfc_anal", "sfc_prog",  "500_anal", "500_prog",
-                                                             "sea_state", "sat_pict", "trop_wng"};
-constexpr std::array<const char*, kProducts> kProductNames = {
-    "Surface analysis",  "Surface prognosis",   "500 hPa analysis", "500 hPa prognosis",
-    "Sea state prognosis", "Satellite picture", "Tropical warning"};
 
 // The chart-plotter plug-in tunes its receiver this far below a schedule's kHz.
 constexpr int64_t kPlugInDialOffsetHertz = 1900;
@@ -46,7 +36,7 @@ constexpr int kBandwidthHertz = 3000;
 
 std::string Kilohertz(int64_t hertz) { return HertzToKiloHertz(hertz); }
 
-const char* SidebandName(Sideband s) { return s == Sideband::kLsb ? "LSB" : "USB"; }
+std::string SidebandName(Sideband s) { return std::string(SidebandText(s)); }
 const char* ReferenceName(Reference r) { return r == Reference::kDial ? "dial" : "carrier"; }
 const char* StatusName(FrequencyStatus s) { return s == FrequencyStatus::kEnded ? "ended" : "on"; }
 bool OnAir(const ExportRow& row) { return row.facts.status == FrequencyStatus::kOn; }
@@ -101,7 +91,7 @@ std::vector<std::string> Times(const std::string& field) {
 std::optional<ExportData> LoadExportData(const std::string& dataFile, std::string& error) {
   DiskFiles files;
   StationData d(files, TableSizes{});
-  d.DataFilePath = dataFile;
+  d.dataFile.path = dataFile;
   std::vector<FrequencyFacts> facts;
   if (!LoadStationsFromDisk(d, facts, error)) return std::nullopt;
   const std::vector<std::string> lines(d.StationTable.begin() + 1, d.StationTable.end() - 1);
@@ -109,29 +99,25 @@ std::optional<ExportData> LoadExportData(const std::string& dataFile, std::strin
   ExportData data;
   for (int k = 1; k <= d.DetailCount; ++k) {
     const auto& detail = d.DetailTable[std::size_t(k)];
-    ExportStation s{Text(detail[1]), Trimmed(detail[10]), Text(detail[9]), {}, {}};
-    if (std::string_view("#*&!%").find(detail[2]) != std::string_view::npos && detail[2].size() == 1)
-      s.marker = detail[2];
+    ExportStation s{Text(detail[DetailLine::kName]), std::string(WithoutBlanks(detail[DetailLine::kCountry])),
+                    Text(detail[DetailLine::kSource]), {}, {}};
+    if (IsScheduleMarker(detail[DetailLine::kFirstSchedule]))
+      s.marker = detail[DetailLine::kFirstSchedule];
     else
-      for (int j = 0; j < kProducts; ++j) s.schedules[std::size_t(j)] = detail[std::size_t(j + 2)];
+      for (int j = 0; j < kProductCount; ++j)
+        s.schedules[std::size_t(j)] = detail[std::size_t(DetailLine::kFirstSchedule + j)];
     data.stations.push_back(std::move(s));
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    // The longest station name a line begins with owns it.
-    int owner = -1;
-    std::size_t longest = 0;
-    for (int k = 1; k <= d.DetailCount; ++k) {
-      const std::string& name = d.DetailTable[std::size_t(k)][1];
-      if (!name.empty() && OwnsStationLine(name, line) && name.size() >= longest) owner = k - 1, longest = name.size();
-    }
-    if (owner < 0) continue;
+    const int owner = StationOfLine(d, line);
+    if (owner == 0) continue;
     ExportRow row;
-    row.station = owner;
-    row.callsign = Trimmed(Field(line, StationColumns::kQraStart, StationColumns::kQraLength));
-    row.txTime = Trimmed(Field(line, StationColumns::kTxTimeStart, StationColumns::kTxTimeLength));
-    row.power = Trimmed(Field(line, StationColumns::kPwStart, StationColumns::kPwLength));
-    row.rpmIoc = Trimmed(Field(line, StationColumns::kRpmStart, int(line.size())));
+    row.station = owner - 1;
+    row.callsign = WithoutBlanks(Field(line, StationColumns::kQraStart, StationColumns::kQraLength));
+    row.txTime = WithoutBlanks(Field(line, StationColumns::kTxTimeStart, StationColumns::kTxTimeLength));
+    row.power = WithoutBlanks(Field(line, StationColumns::kPwStart, StationColumns::kPwLength));
+    row.rpmIoc = WithoutBlanks(Field(line, StationColumns::kRpmStart, int(line.size())));
     row.facts = facts[i];
     row.publishedHertz = PublishedHertz(row.facts);
     row.dialHertz = DialHertz(row.facts);
@@ -144,7 +130,7 @@ std::string ExportCsv(const ExportData& data) {
   std::string out =
       "station,itu,callsign,published_khz,sideband,reference,dial_khz,tx_time,power_kw,rpm_ioc,status,status_date,"
       "as_of,source";
-  for (const char* key : kProductKeys) out += std::string(",") + key;
+  for (const ProductNames& product : kProducts) out += "," + std::string(product.key);
   out += "\r\n";
   for (const ExportRow& r : data.rows) {
     const ExportStation& s = data.stations[std::size_t(r.station)];
@@ -178,8 +164,8 @@ std::string ExportJson(const ExportData& data) {
            "\", \"status_date\": " + (r.facts.statusDate == kUnknownDate ? "null" : JsonString(r.facts.statusDate)) +
            ", \"as_of\": " + (r.facts.asOf == kUnknownDate ? "null" : JsonString(r.facts.asOf)) +
            ", \"source\": " + JsonString(r.facts.source) + ", \"products\": {";
-    for (int j = 0; j < kProducts; ++j) {
-      out += std::string(j ? ", " : "") + "\"" + kProductKeys[std::size_t(j)] + "\": [";
+    for (int j = 0; j < kProductCount; ++j) {
+      out += std::string(j ? ", " : "") + "\"" + std::string(kProducts[std::size_t(j)].key) + "\": [";
       const std::vector<std::string> times = Times(s.schedules[std::size_t(j)]);
       for (std::size_t t = 0; t < times.size(); ++t) out += (t ? ", \"" : "\"") + times[t] + "\"";
       out += "]";
@@ -201,7 +187,7 @@ std::string ExportWeatherFaxXml(const ExportData& data) {
   for (std::size_t k = 0; k < data.stations.size(); ++k) {
     const ExportStation& s = data.stations[k];
     std::vector<std::pair<int, int>> starts;  // minute of day, product
-    for (int j = 0; j < kProducts; ++j)
+    for (int j = 0; j < kProductCount; ++j)
       for (int minute : schedule::ParseScheduleField(s.schedules[std::size_t(j)]).minutes) starts.push_back({minute, j});
     std::sort(starts.begin(), starts.end());
     std::set<int> minutes;
@@ -238,13 +224,14 @@ std::string ExportWeatherFaxXml(const ExportData& data) {
       std::string maps;
       for (const auto& [minute, product] : starts) {
         if (!schedule::Sends(tx, minute)) continue;
-        maps += "      <Map Time=\"" + Hhmm(minute) + "\" Contents=\"" + XmlAttribute(kProductNames[std::size_t(product)] + note) +
+        maps += "      <Map Time=\"" + Hhmm(minute) + "\" Contents=\"" +
+                XmlAttribute(std::string(kProducts[std::size_t(product)].title) + note) +
                 "\" Duration=\"" + std::to_string(duration(minute)) + "\"/>\n";
       }
       if (maps.empty()) continue;
       std::string khz;
       for (const ExportRow* r : group.rows) khz += (khz.empty() ? "" : ",") + Kilohertz(r->dialHertz + kPlugInDialOffsetHertz);
-      body += "    <Frequency khz=\"" + khz + "\" sideband=\"" + (group.lsb ? "LSB" : "USB") + "\">\n" + maps +
+      body += "    <Frequency khz=\"" + khz + "\" sideband=\"" + SidebandName(group.lsb ? Sideband::kLsb : Sideband::kUsb) + "\">\n" + maps +
               "    </Frequency>\n";
     }
     if (!body.empty()) out += "  <Station Name=\"" + XmlAttribute(s.name) + "\">\n" + body + "  </Station>\n";

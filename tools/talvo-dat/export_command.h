@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "data/frequency_facts.h"
+#include "data/products.h"
 
 namespace talvo {
 
-inline constexpr int kProducts = 7;
 
 struct ExportStation {
   std::string name, itu, source;
-  std::array<std::string, kProducts> schedules;  // empty for a station with a marker
+  std::array<std::string, kProductCount> schedules;  // empty for a station with a marker
   std::string marker;
 };
 

@@ -5,7 +5,9 @@
 #include <set>
 
 #include "data/map_areas.h"
+#include "data/station_rules.h"
 #include "data/tables.h"
+#include "data/text_fields.h"
 #include "schedule/schedule.h"
 #include "ui/utf8.h"
 
@@ -26,13 +28,6 @@ constexpr std::size_t kNameWidth = 25;
 constexpr std::size_t kCallsignWidth = 5;
 constexpr std::size_t kTxTimeWidth = 10;
 constexpr std::size_t kRpmIocWidth = 7;
-
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 std::string Padded(std::string_view text, std::size_t width) {
   std::string s(text);
@@ -77,7 +72,7 @@ std::vector<std::string> Words(std::string_view text, std::size_t count, std::st
     words.emplace_back(text.substr(i, end - i));
     i = end;
   }
-  rest = i == std::string_view::npos || i >= text.size() ? std::string() : Trimmed(text.substr(i));
+  rest = i == std::string_view::npos || i >= text.size() ? std::string() : std::string(WithoutWhiteSpace(text.substr(i)));
   return words;
 }
 
@@ -107,7 +102,7 @@ class Parser {
   void Error(int line, std::string message) { errors_.push_back({line, std::move(message)}); }
 
   void Line(int n, std::string_view raw) {
-    const std::string line = Trimmed(raw);
+    const std::string line(WithoutWhiteSpace(raw));
     if (line.empty() || line[0] == '#') return;
     const std::size_t colon = line.find(':');
     const std::string key = colon == std::string::npos ? std::string() : line.substr(0, colon);
@@ -115,7 +110,7 @@ class Parser {
     if (mapLine ? !PrintableUtf8(line) : !SevenBitPrintable(line))
       return Error(n, mapLine ? "only printable UTF-8 characters may be used" : "only printable 7-bit characters may be used");
     if (colon == std::string::npos) return Error(n, "expected \"key: value\"");
-    const std::string value = Trimmed(std::string_view(line).substr(colon + 1));
+    const std::string value(WithoutWhiteSpace(std::string_view(line).substr(colon + 1)));
 
     if (key == "banner" || key == "caption") return Trailer(n, key, value);
     if (key == "station") return BeginStation(n, value);
@@ -142,8 +137,10 @@ class Parser {
       AsOf(n, value);
     else if (key == kAreasKey)
       station_->areasLine = n, station_->areas.source = value;
-    else if (const auto k = std::find(kScheduleKeys.begin(), kScheduleKeys.end(), key); k != kScheduleKeys.end())
-      station_->schedules[std::size_t(k - kScheduleKeys.begin())] = value;
+    else if (const auto k = std::find_if(kProducts.begin(), kProducts.end(),
+                                          [&](const ProductNames& product) { return product.source == key; });
+             k != kProducts.end())
+      station_->schedules[std::size_t(k - kProducts.begin())] = value;
     else
       Error(n, "unknown key " + Quoted(key));
   }
@@ -185,15 +182,15 @@ class Parser {
       if (!seen_.count(key)) Error(n, who + " has no " + key + ": line");
     std::vector<std::string> missing;
     int schedules = 0;
-    for (std::string_view key : kScheduleKeys) {
-      if (seen_.count(std::string(key)))
+    for (const ProductNames& product : kProducts) {
+      if (seen_.count(std::string(product.source)))
         ++schedules;
       else
-        missing.emplace_back(key);
+        missing.emplace_back(product.source);
     }
     if (!s.marker.empty() && schedules > 0)
       Error(n, who + " has a marker and schedules; give one or the other");
-    else if (s.marker.empty() && schedules < int(kScheduleKeys.size()))
+    else if (s.marker.empty() && schedules < kProductCount)
       Error(n, who + " has no " + missing.front() + ": line (give all seven schedules, or a marker)");
     if (s.frequencies.empty())
       Error(n, who + " has no freq: line; a station known by name only is left out");
@@ -245,7 +242,7 @@ class Parser {
 
   void Marker(int n, const std::string& marker) {
     station_->marker = marker;
-    if (marker.size() != 1 || std::string_view("#*&!%").find(marker[0]) == std::string_view::npos)
+    if (!IsScheduleMarker(marker))
       Error(n, "marker " + Quoted(marker) + " is not one of # * & ! %");
   }
 
@@ -269,7 +266,7 @@ class Parser {
       const std::size_t equals = word.find('=');
       const std::string key = word.substr(0, equals), value = equals == std::string::npos ? "" : word.substr(equals + 1);
       if (equals == std::string::npos || (key != "on" && key != "ended" && key != "sideband" && key != "ref")) return;
-      row.source = Trimmed(std::string_view(row.source).substr(0, blank == std::string::npos ? 0 : blank));
+      row.source = std::string(WithoutWhiteSpace(std::string_view(row.source).substr(0, blank == std::string::npos ? 0 : blank)));
       const std::string slot = key == "ended" ? "on" : key;
       if (!given.insert(slot).second) {
         Error(n, key == "on" || key == "ended" ? "a freq: line takes one of on= and ended=" : "a second " + key + "=");
@@ -281,8 +278,9 @@ class Parser {
         row.status = key == "ended" ? FrequencyStatus::kEnded : FrequencyStatus::kOn;
         row.statusDate = value;
       } else if (key == "sideband") {
-        if (value != "USB" && value != "LSB") Error(n, "sideband=" + value + ": it is USB or LSB");
-        row.sideband = value == "LSB" ? Sideband::kLsb : Sideband::kUsb;
+        if (value != SidebandText(Sideband::kUsb) && value != SidebandText(Sideband::kLsb))
+          Error(n, "sideband=" + value + ": it is USB or LSB");
+        row.sideband = value == SidebandText(Sideband::kLsb) ? Sideband::kLsb : Sideband::kUsb;
       } else {
         if (value != "carrier" && value != "dial") Error(n, "ref=" + value + ": it is carrier or dial");
         row.reference = value == "dial" ? Reference::kDial : Reference::kCarrier;
@@ -388,7 +386,7 @@ std::vector<std::string> DataFileLines(const StationSource& source) {
   lines.push_back(source.caption);
   for (const Station& s : source.stations) {
     lines.push_back(s.name);
-    for (std::size_t j = 0; j < kScheduleKeys.size(); ++j)
+    for (std::size_t j = 0; j < kProducts.size(); ++j)
       lines.push_back(s.marker.empty() ? s.schedules[j] : j == 0 ? s.marker : "-");
     lines.push_back(SourceLineAsOf(s.source, s.asOf));
     lines.push_back(s.itu);

@@ -29,11 +29,9 @@
 #include "context/program.h"
 #include "data/frequency_facts.h"
 #include "data/map_areas.h"
+#include "data/products.h"
 
 namespace talvo::source {
-
-inline constexpr std::array<std::string_view, 7> kScheduleKeys = {"sfc-anal", "sfc-prog",  "500-anal", "500-prog",
-                                                                  "sea-state", "sat-pict", "trop-wng"};
 
 struct FrequencyRow {
   int line = 0;  // source line
@@ -50,7 +48,7 @@ struct Station {
   std::string ceased = std::string(kUnknownDate);  // a date when the station is off the air
   std::string asOf = std::string(kUnknownDate);    // given, or the newest date of its rows
   std::string marker;  // empty when the station has the seven schedules
-  std::array<std::string, 7> schedules;
+  std::array<std::string, kProductCount> schedules;
   std::vector<FrequencyRow> frequencies;
   StationAreas areas;  // its map areas (data/map_areas.h); none when the source prints none
   int areasLine = 0;   // source lines of its areas:, area: and chart: lines

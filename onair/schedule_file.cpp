@@ -1,4 +1,4 @@
-#include "onair/station_data.h"
+#include "onair/schedule_file.h"
 
 #include "data/disk_load.h"
 #include "data/frequency_facts.h"
@@ -8,13 +8,12 @@
 
 namespace talvo::onair {
 
-std::optional<schedule::Schedule> LoadSchedule(const DataFile& file, std::string& error) {
+std::optional<schedule::Schedule> LoadSchedule(const DataFileChoice& file, std::string& error) {
   // The program's own loader, so that a damaged file is refused with the
   // message the program gives.
   DiskFiles files;
   StationData d(files, TableSizes{});
-  d.DataFilePath = file.path;
-  d.DataFileNotIn = file.notFoundIn;
+  d.dataFile = file;
   std::vector<FrequencyFacts> facts;
   if (!LoadStationsFromDisk(d, facts, error)) return std::nullopt;
   MapAreasFile areas = LoadMapAreas(file.path);
