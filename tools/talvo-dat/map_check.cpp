@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/map_areas.h"
-#include "onair/station_data.h"
+#include "onair/schedule_file.h"
 
 namespace talvo {
 
