@@ -22,7 +22,7 @@ int RunTalvo(Program& p) {
   malloc_trim(0);
 
   FillAbbreviationTable(p);
-  p.FirstHeaderDone = false;
+  p.printout.FirstHeaderDone = false;
 
   MainMenuLoop(p);
   return 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "context/choices.h"
+#include "context/printout.h"
 #include "data/sort.h"
 #include "data/station_data.h"
 #include "ui/toolkit.h"
@@ -52,16 +53,8 @@ struct Program : ui::Toolkit, private ConsoleFiles, StationData {
   int16_t CurrentRecord = 0;
   int16_t CurrentRow = 0;
   int16_t CurrentStation = 0;
-  int16_t PageNumber = 0;
-  int16_t PageLine = 0;
-  bool FirstHeaderDone = false;
-  bool PrintOneStation = false;
 
-  // Printing: what the printer-ready dialog shows and where it was opened
-  // from, and how many lines the last WrapText wrote.
-  std::string PageCountText;
-  bool FromStationScreen = false;
-  int16_t WrapLineCount = 0;
+  Printout printout;
 
   // Called on every pass of the main menu loop, just before the menu is
   // shown; tests check the state between two entries there.

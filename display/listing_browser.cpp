@@ -182,8 +182,8 @@ void EdgeNotice(Program& p, const Browser& b) {
 
 void LeaveBrowser(Program& p) {
   for (int i = 0; i < kScreenWindows; ++i) CloseWindow(p, 0);
-  if (p.PrintOneStation) CloseWindow(p, 0);  // the PRINTING window of a one-station printout
-  p.PrintOneStation = false;
+  if (p.printout.PrintOneStation) CloseWindow(p, 0);  // the PRINTING window of a one-station printout
+  p.printout.PrintOneStation = false;
   ClearRows(p, 2, 23);
 }
 

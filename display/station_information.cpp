@@ -17,6 +17,7 @@
 #include "print/transmission_details.h"
 #include "ui/line_breaks.h"
 #include "ui/cp437.h"
+#include "ui/frames.h"
 #include "ui/keyboard.h"
 #include "ui/text_output.h"
 #include "ui/windows.h"
@@ -61,6 +62,7 @@ constexpr WindowSpec kStationWindow{.row = 1, .col = 2, .height = 16, .width = 2
                                     .attr = Attr::Panel, .frame = Frame::Double};
 constexpr WindowSpec kTransmissionsWindow{.row = 1, .col = 32, .height = 16, .width = 48,
                                           .attr = Attr::Panel, .frame = Frame::Double};
+constexpr int16_t kFrameColumn = kTransmissionsWindow.col + kTransmissionsWindow.width - 1;
 constexpr WindowSpec kAddressWindow{.row = 17, .col = 2, .height = 5, .width = 78,
                                     .attr = Attr::Panel, .frame = Frame::Double};
 
@@ -224,7 +226,13 @@ bool ShowStationDetails(Program& p) {
 
   for (int16_t row = kAddressFirstRow; row <= kAddressLastRow; ++row)
     PutText(p, row, kAddressColumn, std::string(kAddressWidth, ' '), Attr::Panel);
-  for (int16_t row = 3; row <= 15; ++row) PutText(p, row, 47, std::string(kScheduleWidth, ' '), Attr::Panel);
+  // A schedule line of the full width ends on the window's right frame; the
+  // frame cell comes back wherever the next station's text does not reach it.
+  const std::string frameCell(1, char(ui::GlyphsOf(kTransmissionsWindow.frame).vertical));
+  for (int16_t row = 3; row <= 15; ++row) {
+    PutText(p, row, 47, std::string(kScheduleWidth, ' '), Attr::Panel);
+    PutText(p, row, kFrameColumn, frameCell, kTransmissionsWindow.attr);
+  }
   ShowAddress(p);
 
   for (const NotesWindow& notes : Notes()) {
@@ -243,11 +251,8 @@ bool PrintHighlightedStation(Program& p) {
   ClearRows(p, 23, 23);
   PutText(p, 23, CenterColumn(41, int(title.size())), title, Attr::Label);
 
-  p.FromStationScreen = true;
-  p.PageCountText = " 1";
-  PrinterReadyDialog(p);  // on Esc it puts StationHints back
-  p.FromStationScreen = false;
-  if (p.LastKey == ui::kKeyEsc) return false;
+  // On Esc the dialog puts StationHints back.
+  if (PrinterReadyDialog(p, {.pageCount = " 1", .fromStationScreen = true}) == PrinterAnswer::Cancel) return false;
 
   PrintStationData(p);
   FinishPrintout(p);

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   else
     WrapText(*p, text, width);
   const auto& printer = p->ConsoleAs<ui::MemoryConsole>().printer;
-  if (p->WrapLineCount < 1) std::abort();
+  if (p->printout.WrapLineCount < 1) std::abort();
   if (form != 0 && width > 0 && text.find_first_of("\r\n") == std::string::npos) {
     // Each printed line: its lead-in (3 or 24 characters), the text, maybe " kHz".
     const std::size_t limit = std::size_t(width) + 24 + 4;

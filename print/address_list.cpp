@@ -72,17 +72,17 @@ void OpenAddressListWindow(Program& p) {
 
 void PrintAddressList(Program& p) {
   PrintPageHeader(p);
-  p.PageLine = 0;
+  p.printout.PageLine = 0;
   for (int k = 1; k <= p.DetailCount; ++k) {
     const Block block = BlockOf(p, k);
-    if (StartsNewPage(p.PageLine, block.lines)) {
+    if (StartsNewPage(p.printout.PageLine, block.lines)) {
       PageBreak(p);
-      p.PageLine = 0;
+      p.printout.PageLine = 0;
     }
     PrintLine(p, block.title);
     for (const std::string& text : block.texts) WrapText(p, text, kTextWidth);
     PrintLine(p, "");
-    p.PageLine = int16_t(p.PageLine + block.lines);
+    p.printout.PageLine = int16_t(p.printout.PageLine + block.lines);
   }
   PageBreak(p);
   PrintLine(p, "   END LIST - Total number of stations:            " + NumberText(p.DetailCount));

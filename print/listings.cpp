@@ -31,7 +31,7 @@ std::string RpmIocColumn(std::string_view line) {
 std::string CompleteListingLine(const Program& p, int i) {
   const std::string& line = p.StationTable[i];
   std::string text = "   ";
-  if (NameOf(line) == NameOf(p.StationTable[i - 1]) && p.PageLine > 1)
+  if (NameOf(line) == NameOf(p.StationTable[i - 1]) && p.printout.PageLine > 1)
     text += ":" + std::string(25, ' ') + "| :   | ";
   else
     text += NameOf(line) + " | " + QthOf(line) + " | ";
@@ -77,13 +77,13 @@ void PrintFrequencies(Program& p, const std::string& frequencyList) {
   if (frequencyList.empty()) {
     // A station on no station line: its frequencies are not known.
     PrintLine(p, "   Frequencies:         -");
-    ++p.PageLine;
+    ++p.printout.PageLine;
   } else if (frequencyList.size() < 50) {
     PrintLine(p, "   Frequencies:         " + frequencyList.substr(0, frequencyList.size() - 2) + " kHz");
-    ++p.PageLine;
+    ++p.printout.PageLine;
   } else {
     WrapText(p, frequencyList, 50);
-    p.PageLine += 2;
+    p.printout.PageLine += 2;
   }
 }
 
@@ -92,9 +92,9 @@ void PrintFrequencies(Program& p, const std::string& frequencyList) {
 void PrintCompleteListing(Program& p) {
   PrintPageHeader(p);
   for (int i = 1; i <= p.StationCount - 1; ++i) {
-    if (++p.PageLine == kStationLinesPerPage + 1) {
+    if (++p.printout.PageLine == kStationLinesPerPage + 1) {
       PageBreak(p);
-      p.PageLine = 1;
+      p.printout.PageLine = 1;
     }
     ApplyPwRule(p, i);
     PrintLine(p, CompleteListingLine(p, i));
@@ -123,32 +123,32 @@ void PrintCompleteListing(Program& p) {
 
 void PrintCountryList(Program& p) {
   PrintPageHeader(p);
-  p.PageLine = 1;
+  p.printout.PageLine = 1;
   bool firstBreakDone = false;
   for (int e = 1; e <= p.CountryCount; ++e) {
     const std::string_view entry = CountryList[e];
-    if (p.PageLine > kStationLinesPerPage) {
+    if (p.printout.PageLine > kStationLinesPerPage) {
       PageBreak(p);
-      p.PageLine = 1;
+      p.printout.PageLine = 1;
     }
     for (int i = 1; i <= p.StationCount - 1; ++i) {
       const std::string& line = p.StationTable[i];
       const std::string& previous = p.StationTable[i - 1];
       if (QthOf(line) == CountryCodeOf(e)) {
-        if (p.PageLine == 1 && !firstBreakDone) {
+        if (p.printout.PageLine == 1 && !firstBreakDone) {
           PrintLine(p, CountryEntryLine(entry, line));
-          ++p.PageLine;
+          ++p.printout.PageLine;
         } else if (NameOf(line) != NameOf(previous)) {
-          const bool sameCountry = QthOf(line) == QthOf(previous) && p.PageLine != 1;
+          const bool sameCountry = QthOf(line) == QthOf(previous) && p.printout.PageLine != 1;
           PrintLine(p, sameCountry ? CountryContinuationLine(line) : CountryEntryLine(entry, line));
-          ++p.PageLine;
+          ++p.printout.PageLine;
         }
       }
       // Inside an entry the page breaks only once in the listing; after that
       // a page runs on until the entry it is in ends.
-      if (p.PageLine > kStationLinesPerPage && !firstBreakDone) {
+      if (p.printout.PageLine > kStationLinesPerPage && !firstBreakDone) {
         PageBreak(p);
-        p.PageLine = 1;
+        p.printout.PageLine = 1;
         firstBreakDone = true;
       }
     }
@@ -160,11 +160,11 @@ void PrintCountryList(Program& p) {
 
 void PrintTransmissionListing(Program& p) {
   PrintPageHeader(p);
-  p.PageLine = 5;
+  p.printout.PageLine = 5;
   for (int d = 1; d <= p.DetailCount; ++d) {
-    if (p.PageLine > kLastBlockStart) {
+    if (p.printout.PageLine > kLastBlockStart) {
       PageBreak(p);
-      p.PageLine = 5;
+      p.printout.PageLine = 5;
     }
     p.CurrentRecord = int16_t(d);
     PrintTransmissionDetails(p);
@@ -172,7 +172,7 @@ void PrintTransmissionListing(Program& p) {
     PrintFrequencies(p, f.frequencyList);
     PrintLine(p, "   Rpm/IOC:             " + LeadingBlanksRemoved(f.rpmIoc));
     PrintLine(p, "");
-    p.PageLine += 2;
+    p.printout.PageLine += 2;
   }
   PrintLine(p, Rule('-'));
   PrintLine(p, "   END LIST - Total number of stations:" + NumberText(p.DetailCount));

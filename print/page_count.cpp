@@ -27,7 +27,7 @@ void CopyListingData(const Program& from, Program& to) {
   to.ListingKind = from.ListingKind;
   to.OrderName = from.OrderName;
   to.SortKeys = from.SortKeys;
-  to.FirstHeaderDone = from.FirstHeaderDone;
+  to.printout.FirstHeaderDone = from.printout.FirstHeaderDone;
 }
 
 }  // namespace
@@ -35,10 +35,10 @@ void CopyListingData(const Program& from, Program& to) {
 int CountPrintedPages(const Program& p, void (*print)(Program&)) {
   Program scratch(std::make_unique<ui::MemoryConsole>(), p.sizes);
   CopyListingData(p, scratch);
-  scratch.PageNumber = 0;
-  scratch.PageLine = 0;
+  scratch.printout.PageNumber = 0;
+  scratch.printout.PageLine = 0;
   print(scratch);
-  return scratch.PageNumber;
+  return scratch.printout.PageNumber;
 }
 
 std::string ListingPageCount(const Program& p, std::string_view fixedText, void (*print)(Program&)) {

@@ -18,7 +18,7 @@ std::string PageText(int16_t page) { return " " + std::to_string(page); }
 std::string Blanks(int count) { return std::string(std::size_t(std::max(count, 0)), ' '); }
 
 void PrintListingLines(Program& p) {
-  const std::string page = "Page" + PageText(p.PageNumber);
+  const std::string page = "Page" + PageText(p.printout.PageNumber);
   switch (p.ListingKind) {
     case PrintedListing::CompleteListing:
       PrintLine(p, "   Listing in " + p.OrderName + "order" + Blanks(54 - int(p.OrderName.size())) + page);
@@ -41,7 +41,7 @@ void PrintListingLines(Program& p) {
       PrintLine(p, "   Stations Transmission Info" + Blanks(43) + page);
       break;
     case PrintedListing::None:
-      if (!p.PrintOneStation) return;
+      if (!p.printout.PrintOneStation) return;
       PrintLine(p, "   Station Info");
       break;
   }
@@ -60,13 +60,13 @@ void PrintPageEndRule(Program& p, char kind) { PrintLine(p, Rule(kind) + kFormFe
 std::string NumberText(int value) { return " " + std::to_string(value) + " "; }
 
 void PrintPageHeader(Program& p) {
-  if (!p.FirstHeaderDone) {
+  if (!p.printout.FirstHeaderDone) {
     PrintLine(p, "");
-    p.FirstHeaderDone = true;
+    p.printout.FirstHeaderDone = true;
   }
   PrintLine(p, "   TALVO v1.2 - FACSIMILE WEATHER STATIONS            " + std::string(Field(p.CaptionLine, 2, 25)));
   PrintLine(p, Rule('-'));
-  ++p.PageNumber;
+  ++p.printout.PageNumber;
   PrintListingLines(p);
 }
 
@@ -90,11 +90,11 @@ std::string WithUnit(std::string line) {
 void WrapText(Program& p, const std::string& text, int16_t width) {
   // The transmission listing's frequencies go under their label; any other
   // text is indented by the margin.
-  const bool frequencies = p.ListingKind == PrintedListing::TransmissionInfo && !p.PrintOneStation;
+  const bool frequencies = p.ListingKind == PrintedListing::TransmissionInfo && !p.printout.PrintOneStation;
   const std::vector<std::string> lines = ui::WrapAtBlanks(text, width);
-  p.WrapLineCount = 0;
+  p.printout.WrapLineCount = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    ++p.WrapLineCount;
+    ++p.printout.WrapLineCount;
     if (!frequencies)
       PrintLine(p, "   " + lines[i]);
     else

@@ -41,9 +41,7 @@ void ShowPrintMenu(Program& p) {
 // The dialog, and on any answer but Esc the PRINTING window and the listing.
 // True when the dialog was answered with Esc.
 bool AskAndPrint(Program& p, const char* pageCount, PrintingForm form, void (*print)(Program&)) {
-  p.PageCountText = ListingPageCount(p, pageCount, print);
-  PrinterReadyDialog(p);
-  if (p.LastKey == ui::kKeyEsc) return true;
+  if (PrinterReadyDialog(p, {.pageCount = ListingPageCount(p, pageCount, print)}) == PrinterAnswer::Cancel) return true;
   OpenPrintingWindow(p, form);
   print(p);
   FinishPrintout(p);
@@ -54,8 +52,8 @@ bool AskAndPrint(Program& p, const char* pageCount, PrintingForm form, void (*pr
 
 void PrintListings(Program& p) {
   ShowPrintMenu(p);
-  p.PageNumber = 0;
-  p.PageLine = 0;
+  p.printout.PageNumber = 0;
+  p.printout.PageLine = 0;
 
   bool answeredEsc = false;
   switch (p.ListingKind) {
@@ -75,9 +73,7 @@ void PrintListings(Program& p) {
     case PrintedListing::AddressList:
       ui::CloseWindow(p, 0);  // the FooterBar
       ClearRows(p, 23, 23);
-      p.PageCountText = AddressListPageCount(p);
-      PrinterReadyDialog(p);
-      answeredEsc = p.LastKey == ui::kKeyEsc;
+      answeredEsc = PrinterReadyDialog(p, {.pageCount = AddressListPageCount(p)}) == PrinterAnswer::Cancel;
       if (!answeredEsc) {
         OpenAddressListWindow(p);
         PrintAddressList(p);

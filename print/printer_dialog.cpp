@@ -22,7 +22,7 @@ constexpr WindowSpec kPrinterReadyDialog{.row = 9, .col = 15, .height = 7, .widt
 
 }  // namespace
 
-void PrinterReadyDialog(Program& p) {
+PrinterAnswer PrinterReadyDialog(Program& p, const PrinterQuestion& question) {
   ui::OpenWindow(p, kPrinterReadyDialog);
   PutLine(p, 10, {{18, "Make sure that your printer is", Attr::Message}, {49, "READY FOR USE;", Attr::Alert}});
   PutLine(p, 11,
@@ -45,13 +45,15 @@ void PrinterReadyDialog(Program& p) {
              {33, "to go back to the", Attr::Message},
              {51, "Main Menu...", Attr::MessageTarget}});
   PutText(p, 14, 19, " Number of pages that will be printed : ", Attr::Text);
-  PutText(p, 14, 59, p.PageCountText, Attr::Label);
+  PutText(p, 14, 59, question.pageCount, Attr::Label);
 
   ui::FlushKeys(p);
   ui::WaitKey(p);
+  const PrinterAnswer answer = p.LastKey == ui::kKeyEsc ? PrinterAnswer::Cancel : PrinterAnswer::Print;
   // The station screen wrote its printout title over its key-hint line.
-  if (p.LastKey == ui::kKeyEsc && p.FromStationScreen) StationHints(p);
+  if (answer == PrinterAnswer::Cancel && question.fromStationScreen) StationHints(p);
   ui::CloseWindow(p, 0);
+  return answer;
 }
 
 void OpenPrintingWindow(Program& p, PrintingForm form) {

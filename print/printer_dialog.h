@@ -1,13 +1,23 @@
 // The question before every printout, and the window shown while it prints.
 #pragma once
 
+#include <string>
+
 #include "context/program.h"
 
 namespace talvo {
 
-// Asks for the printer to be made ready, showing PageCountText; leaves the
-// answering key in LastKey (27 = Esc: print nothing).
-void PrinterReadyDialog(Program& p);
+// What the question before a printout shows, and where it was put from.
+struct PrinterQuestion {
+  std::string pageCount;           // the page count shown, " 6"
+  bool fromStationScreen = false;  // F10 on Station Information: Esc gives its key hints back
+};
+
+enum class PrinterAnswer { Print, Cancel };  // Cancel: Esc, print nothing
+
+// Asks for the printer to be made ready; the answering key stays in LastKey,
+// as every key read does.
+PrinterAnswer PrinterReadyDialog(Program& p, const PrinterQuestion& question);
 
 // The forms of the PRINTING window, one per printout.
 enum class PrintingForm { CompleteListing, CountryList, TransmissionInfo, StationData };

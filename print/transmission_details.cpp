@@ -1,8 +1,10 @@
 #include "print/transmission_details.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/address_file.h"
 #include "data/tables.h"
@@ -37,9 +39,11 @@ constexpr std::array<Marker, 5> kMarkers = {{
     {'%', "   Station is broadcasting aviation data only; NO surface data is transmitted"},
 }};
 
-// What the frequency table remembers of the station's last line.
+// What the frequency table remembers: the legends follow the station's last
+// line; the Rpm/IOC values come from all of them.
 struct LastStationLine {
-  std::string rpmIoc;
+  std::vector<std::string> rpmIocs;  // each known one once, in table order
+  bool rpmIocUnknown = false;        // a line says "-"
   std::string pw;
   char txTimeFirst = 0;
 };
@@ -63,7 +67,11 @@ LastStationLine PrintFrequencyTable(Program& p, const std::string& name) {
     const std::string_view bar = "│"_cp;
     PrintLine(p, "   " + std::string(Field(line, 29, 5)) + " " + std::string(bar) + " " + std::string(Field(line, 34, 7)) +
                      " " + std::string(bar) + " " + std::string(Field(line, 41, 10)) + std::string(bar) + " " + pw);
-    last.rpmIoc = std::string(Field(line, StationColumns::kRpmStart, 7));
+    const std::string rpmIoc(WithoutBlanks(Field(line, StationColumns::kRpmStart, 7)));
+    if (rpmIoc.empty() || rpmIoc == "-")
+      last.rpmIocUnknown = true;
+    else if (std::find(last.rpmIocs.begin(), last.rpmIocs.end(), rpmIoc) == last.rpmIocs.end())
+      last.rpmIocs.push_back(rpmIoc);
     last.pw = pw;
     const std::string_view txTime = Field(line, StationColumns::kTxTimeStart, 1);
     last.txTimeFirst = txTime.empty() ? 0 : txTime[0];
@@ -88,7 +96,7 @@ void PrintSchedule(Program& p, const std::array<std::string, kDetailLines + 1>& 
   for (const Marker& marker : kMarkers)
     if (first == marker.character) {
       PrintLine(p, marker.line);
-      ++p.PageLine;
+      ++p.printout.PageLine;
       return;
     }
   for (int j = 2; j <= 8; ++j) {
@@ -96,24 +104,27 @@ void PrintSchedule(Program& p, const std::array<std::string, kDetailLines + 1>& 
     const std::string& line = d[j];
     if (line.size() < std::size_t(kScheduleWidth)) {
       PrintLine(p, label + line);
-      ++p.PageLine;
+      ++p.printout.PageLine;
     } else {
       // After the first piece the text goes on in pieces of the same width,
       // so no line runs past the page; up to two pieces the second one takes
       // the whole rest, even an empty one.
       PrintLine(p, label + line.substr(0, kScheduleWidth));
-      ++p.PageLine;
+      ++p.printout.PageLine;
       std::size_t from = kScheduleWidth;
       do {
+        // A piece begins at the next time, not at the blank before it, so
+        // that it stands in column 25 as the first piece does.
+        while (from < line.size() && line[from] == ' ') ++from;
         PrintLine(p, std::string(24, ' ') + line.substr(from, kScheduleWidth));
-        ++p.PageLine;
+        ++p.printout.PageLine;
         from += kScheduleWidth;
       } while (from < line.size());
     }
   }
   PrintLine(p, "");
   PrintLine(p, "   A < - > indicates that NO such data is transmitted");
-  p.PageLine += 2;
+  p.printout.PageLine += 2;
 }
 
 // The address and, when the data name it, the source of the station's data;
@@ -125,13 +136,21 @@ void PrintAddressArea(Program& p) {
 }
 
 void PrintStationTail(Program& p, const LastStationLine& last) {
-  const std::string rpmIoc(WithoutBlanks(last.rpmIoc));
+  // Every value the station's lines give, not only its last line's: one
+  // frequency not known ("-") does not hide what the others say.
+  std::string used;
+  bool variable = false;
+  for (const std::string& rpmIoc : last.rpmIocs) {
+    used += (used.empty() ? "" : ", ") + rpmIoc;
+    variable = variable || rpmIoc.starts_with("var") || rpmIoc.ends_with("var");
+  }
+  if (used.empty() && last.rpmIocUnknown) used = "-";
   PrintLine(p, "");
-  PrintLine(p, "   Used Rpm/IOC: " + rpmIoc);
+  PrintLine(p, "   Used Rpm/IOC: " + used);
   PrintLine(p, "");
   PrintLine(p, "   Rpm = Drum speed (line scan per minute)");
   PrintLine(p, "   IOC = Transmission module (Index Of Coöperation)"_cp);
-  if (rpmIoc.starts_with("var") || rpmIoc.ends_with("var")) PrintLine(p, "   var = variable");
+  if (variable) PrintLine(p, "   var = variable");
   PrintLine(p, "");
   PrintLine(p, "");
   PrintAddressArea(p);
@@ -151,23 +170,23 @@ std::string CountryName(Program& p, int station) {
 }
 
 void PrintTransmissionDetails(Program& p) {
-  if (!p.PrintOneStation) p.CurrentStation = p.CurrentRecord;
+  if (!p.printout.PrintOneStation) p.CurrentStation = p.CurrentRecord;
   const auto& d = p.DetailTable[p.CurrentStation];
   const std::string country = CountryName(p, p.CurrentStation);
 
   PrintLine(p, "   " + Capitals(d[1]) + ", " + country);
   PrintLine(p, "   " + std::string(d[1].size() + country.size() + 2, '='));
-  p.PageLine += 2;
+  p.printout.PageLine += 2;
 
   LastStationLine last;
-  if (p.PrintOneStation) last = PrintFrequencyTable(p, d[1]);
+  if (p.printout.PrintOneStation) last = PrintFrequencyTable(p, d[1]);
   PrintSchedule(p, d);
-  if (p.PrintOneStation) PrintStationTail(p, last);
+  if (p.printout.PrintOneStation) PrintStationTail(p, last);
 }
 
 void PrintStationData(Program& p) {
   OpenPrintingWindow(p, PrintingForm::StationData);
-  p.PrintOneStation = true;
+  p.printout.PrintOneStation = true;
   PrintPageHeader(p);
   PrintTransmissionDetails(p);
   ui::PauseSeconds(p, 1);  // the PRINTING window stays in view a moment

@@ -9,9 +9,9 @@ void WrapTextOnScreen(Program& p, const std::string& text, int16_t width, int16_
   ui::Console& console = p.console;
   console.SetCursor(row, column, false);
   console.SetColours(ui::Colour::Black, ui::Colour::White);
-  p.WrapLineCount = 0;
+  p.printout.WrapLineCount = 0;
   for (const std::string& line : ui::WrapAtBlanks(text, width)) {
-    ++p.WrapLineCount;
+    ++p.printout.WrapLineCount;
     console.SetCursor(std::nullopt, column);
     console.WriteAtCursor(line, true);
   }

@@ -177,7 +177,7 @@ void CheckMainMenuPass(const Program& p, const std::vector<std::string>& loaded)
   if (auto difference = SaveAreaDifference(p)) throw Failed("main menu pass: " + *difference);
   if (p.ListingKind != PrintedListing::None)
     throw Failed("main menu pass with ListingKind " + std::to_string(int(p.ListingKind)));
-  if (p.PrintOneStation) throw Failed("main menu pass with PrintOneStation set");
+  if (p.printout.PrintOneStation) throw Failed("main menu pass with PrintOneStation set");
   std::vector<std::string> table(p.StationTable.begin() + 1, p.StationTable.end());
   if (WithPwRule(table) != loaded) throw Failed("main menu pass: the StationTable is not a permutation of the loaded lines");
 }

@@ -148,7 +148,7 @@ TEST(Startup, FillsTheTablesAndEndsThroughTheMenu) {
   EXPECT_EQ(RunTalvo(t.program), 0);
   EXPECT_EQ(t.program.AbbreviationTable[0], "AFB    =  Air Force Base                         ");
   EXPECT_EQ(t.program.AbbreviationTable[10], "USN    =  United States Navy                     ");
-  EXPECT_EQ(t.program.FirstHeaderDone, 0);
+  EXPECT_EQ(t.program.printout.FirstHeaderDone, 0);
   EXPECT_EQ(t.program.StationTable[1].substr(0, 13), "Teststation 1");
   EXPECT_EQ(t.program.DetailTable[2][1], "Teststation 2");
   EXPECT_EQ(t.mem.KeysLeft(), 0u);

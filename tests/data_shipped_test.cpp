@@ -223,7 +223,7 @@ TEST(ShippedData, EachListingPrintsTheAnnouncedPages) {
     EXPECT_EQ(ui::OpenWindowCount(p), 0) << l.name;
     const std::string& paper = s.mem.printer;
     EXPECT_EQ(std::count(paper.begin(), paper.end(), '\f'), std::stoi(announced)) << l.name;
-    EXPECT_EQ(p.PageNumber, std::stoi(announced)) << l.name;
+    EXPECT_EQ(p.printout.PageNumber, std::stoi(announced)) << l.name;
     EXPECT_EQ(paper.back(), '\n') << l.name;
     EXPECT_EQ(WidestLine(paper), "") << l.name;
   }

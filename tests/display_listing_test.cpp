@@ -396,11 +396,11 @@ TEST(BrowseListing, SpaceLeavesWithTheScreenClosedAndRowsBlank) {
       ui::CloseWindow(t.program, 0);
       ui::OpenWindow(t.program, 10, 10, 3, 20, 112, 1, 0, 0);
       TitleBox(t.program);
-      t.program.PrintOneStation = 1;
+      t.program.printout.PrintOneStation = 1;
     }
     t.mem.TypeAt(10, " ");
     ShowListingScreen(t.program);
-    EXPECT_EQ(t.program.PrintOneStation, 0);
+    EXPECT_EQ(t.program.printout.PrintOneStation, 0);
     EXPECT_EQ(ui::OpenWindowCount(t.program), 1) << "only the base window, PrintOneStation " << printOneStation;
     for (int row = 2; row <= 23; ++row) {
       EXPECT_EQ(t.mem.Text(row, 3, 76), std::string(76, ' ')) << "row " << row;

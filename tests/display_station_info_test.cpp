@@ -118,7 +118,6 @@ struct Picture {
             for (int c = 1; c <= 80; ++c) attributes.push_back(t.mem.Attribute(r, c));
           }
           windows = ui::OpenWindowCount(t.program);
-          fromStationScreen = t.program.FromStationScreen;
         }) {}
   bool Taken() const { return !rows.empty(); }
   std::string Text(int row, int column, int count = 80) const {
@@ -128,7 +127,6 @@ struct Picture {
   std::vector<std::string> rows;
   std::vector<int> attributes;
   int windows = 0;
-  int fromStationScreen = -1;
   EveryTick watch;
 };
 
@@ -363,6 +361,28 @@ TEST(StationDetails, SchedulesStayInTheirOwnRows) {
   EXPECT_EQ(shot.Attribute(6, 48), 112) << "a cut row in the schedule's colours";
 }
 
+// A 32-character line ends on the frame; the next station's shorter line
+// gives the frame cell back, in the frame's colours, on every row.
+TEST(StationDetails, TheFrameCellComesBackUnderAShorterLine) {
+  StationTest t;
+  for (int j = 2; j <= 8; ++j) {
+    t.program.DetailTable[1][j] = "0000 0100 0200 0300 0400 0500 (T)";  // 33: two rows, the first of 29
+    t.program.DetailTable[2][j] = "0600";
+  }
+  t.program.DetailTable[1][2] = "1111111111 2222222222 3333333333";  // exactly 32
+  t.program.DetailTable[1][6] = "AAAA BBBB CCCC DDDD EEEE FFFF (T)";  // SST PROG's one row, cut
+  t.program.DetailTable[1][8] = std::string(32, 'X');
+  Picture first(t, 5), second(t, 15);
+  t.Run({kDown});
+  ASSERT_TRUE(first.Taken() && second.Taken());
+  ASSERT_EQ(first.Text(3, 79, 1), "3");
+  ASSERT_EQ(first.Text(14, 79, 1), "X");
+  for (int row = 3; row <= 15; ++row) {
+    EXPECT_EQ(second.Text(row, 79, 1), "║") << "row " << row;
+    EXPECT_EQ(second.Attribute(row, 79), first.Attribute(16, 79)) << "row " << row;
+  }
+}
+
 // F1 over a NotesWindow opens the help over the bare screen; after Esc the
 // notes are back.  Over a schedule, the same schedule comes back.
 // The address area: the address wrapped at blanks over rows 18-20, the source
@@ -504,9 +524,8 @@ TEST(StationPrint, EscInTheDialogPrintsNothing) {
   EXPECT_EQ(dialog.Text(23, 3, 76), Padded(std::string(CenterColumn(41, int(title.size())) - 3, ' ') + title, 76));
   EXPECT_EQ(dialog.Attribute(23, CenterColumn(41, int(title.size()))), 127);
   EXPECT_EQ(dialog.Text(10, 18, 30), "Make sure that your printer is");
-  EXPECT_EQ(dialog.fromStationScreen, 1);
+  EXPECT_EQ(dialog.Text(14, 19, 42), " Number of pages that will be printed :  1");
   EXPECT_EQ(t.mem.printer, "");
-  EXPECT_EQ(after.fromStationScreen, 0);
   EXPECT_EQ(after.windows, kScreenWindows);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(after.Text(row, 1), before.Text(row, 1)) << "row " << row;
   EXPECT_EQ(after.Attribute(4, 3), 15) << "station 2 still highlighted";
@@ -541,7 +560,7 @@ TEST(StationPrint, SpaceInTheDialogPrintsTheStationAndLeaves) {
   EXPECT_GE(t.mem.Seconds(), 23.0) << "the PRINTING window stays about a second";
   EXPECT_LT(t.mem.Seconds(), 30.0) << "the screen was left before the next key";
   EXPECT_EQ(ui::OpenWindowCount(t.program), 1) << "only the base window";
-  EXPECT_EQ(t.program.PrintOneStation, 0);
+  EXPECT_EQ(t.program.printout.PrintOneStation, 0);
   for (int row = 2; row <= 23; ++row) EXPECT_EQ(t.mem.Text(row, 3, 76), std::string(76, ' ')) << "row " << row;
 }
 

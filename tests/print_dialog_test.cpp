@@ -22,8 +22,8 @@ using ui::MemoryConsole;
 struct DialogTest {
   DialogTest() : program(std::make_unique<MemoryConsole>(), testing::kFixtureSizes), mem(program.ConsoleAs<MemoryConsole>()) {
     BaseWindow(program);
-    program.PageCountText = " 6";
   }
+  const PrinterQuestion question{.pageCount = " 6"};
   Program program;
   MemoryConsole& mem;
 };
@@ -48,7 +48,7 @@ TEST(PrinterReadyDialog, WordingFollowsTheLastKeyRead) {
       ready = t.mem.Attribute(10, 49);
       pages = t.mem.Attribute(14, 60);
     });
-    PrinterReadyDialog(t.program);
+    EXPECT_EQ(PrinterReadyDialog(t.program, t.question), PrinterAnswer::Print);
     t.mem.RemoveTickHook(hook);
     ASSERT_TRUE(shown.Taken());
     EXPECT_EQ(shown.Text(10, 18, 45), "Make sure that your printer is READY FOR USE;");
@@ -77,7 +77,8 @@ TEST(PrinterReadyDialog, EveryAcceptedKeyButEscStartsThePrintout) {
     DialogTest t;
     const std::string row10 = t.mem.RowText(10);
     t.mem.TypeAt(1, c.key);
-    PrinterReadyDialog(t.program);
+    EXPECT_EQ(PrinterReadyDialog(t.program, t.question),
+              c.lastKey == ui::kKeyEsc ? PrinterAnswer::Cancel : PrinterAnswer::Print);
     EXPECT_EQ(t.program.LastKey, c.lastKey);
     EXPECT_EQ(t.mem.beeps, 0);
     EXPECT_EQ(ui::OpenWindowCount(t.program), 1) << "the dialog is closed";
@@ -91,29 +92,28 @@ TEST(PrinterReadyDialog, RefusedKeysBeepAndTheDialogGoesOnWaiting) {
   t.mem.TypeAt(1, "5");
   t.mem.TypeAt(2, MemoryConsole::Extended(75));  // Left
   t.mem.TypeAt(3, " ");
-  PrinterReadyDialog(t.program);
+  EXPECT_EQ(PrinterReadyDialog(t.program, t.question), PrinterAnswer::Print);
   EXPECT_EQ(t.mem.beeps, 2);
   EXPECT_EQ(t.program.LastKey, ui::kKeySpace);
 }
 
 TEST(PrinterReadyDialog, EscFromTheStationScreenPutsItsHintsBack) {
-  for (int16_t fromStation : {0, 1}) {
+  for (bool fromStation : {false, true}) {
     DialogTest t;
     ui::PutText(t.program, 23, 3, "a title over the hint line", 112);
-    t.program.FromStationScreen = fromStation;
     t.program.LastKey = ui::kKeyF10;
     t.mem.TypeAt(1, "\x1b");
-    PrinterReadyDialog(t.program);
-    EXPECT_EQ(t.mem.Text(23, 3, 26), fromStation == 1 ? "  <Space> = Back to the Ma" : "a title over the hint line");
+    EXPECT_EQ(PrinterReadyDialog(t.program, {.pageCount = " 1", .fromStationScreen = fromStation}),
+              PrinterAnswer::Cancel);
+    EXPECT_EQ(t.mem.Text(23, 3, 26), fromStation ? "  <Space> = Back to the Ma" : "a title over the hint line");
   }
 }
 
 TEST(PrinterReadyDialog, StationScreenKeyHintsStayWhenThePrintoutStarts) {
   DialogTest t;
   ui::PutText(t.program, 23, 3, "a title over the hint line", 112);
-  t.program.FromStationScreen = 1;
   t.mem.TypeAt(1, " ");
-  PrinterReadyDialog(t.program);
+  EXPECT_EQ(PrinterReadyDialog(t.program, {.pageCount = " 1", .fromStationScreen = true}), PrinterAnswer::Print);
   EXPECT_EQ(t.mem.Text(23, 3, 26), "a title over the hint line");
 }
 

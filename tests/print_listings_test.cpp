@@ -55,7 +55,7 @@ struct ListingTest {
     testing::LoadFixture(program);
     FillAbbreviationTable(program);
     program.ListingKind = PrintedListing(kind);
-    program.FirstHeaderDone = 1;
+    program.printout.FirstHeaderDone = 1;
     BaseWindow(program);
     TitleBox(program);
     OpenPrintingWindow(program, PrintingForm::CountryList);
@@ -100,7 +100,7 @@ TEST(CompleteListing, FiftyOneStationLinesAPageAndTheTotalsOnPageSix) {
     EXPECT_EQ(totals[23], "   To tune in to the carrier frequency; substract or add 1.9 kHz.");
     EXPECT_EQ(totals[25], "   Used abbreviations:");
     EXPECT_EQ(totals.back(), "   " + std::string(76, '=') + "\f");
-    EXPECT_EQ(t.program.PageNumber, 6);
+    EXPECT_EQ(t.program.printout.PageNumber, 6);
     EXPECT_EQ(ui::OpenWindowCount(t.program), 1) << "PRINTING window and TitleBox closed";
   }
 }
@@ -233,8 +233,8 @@ TEST(TransmissionListing, FrequencyListOf49OrOf50Characters) {
     EXPECT_EQ(lines.at(8), c.printed);
     EXPECT_EQ(lines.at(8).size() - 24 - 4 + 2, std::size_t(49 + c.fiveDigit - 1)) << "the FrequencyList's length";
     EXPECT_EQ(lines.at(9), "   Rpm/IOC:             120/576");
-    if (c.pageLine == 0) oneLinePageLine = t.program.PageLine;
-    EXPECT_EQ(t.program.PageLine, oneLinePageLine + c.pageLine);
+    if (c.pageLine == 0) oneLinePageLine = t.program.printout.PageLine;
+    EXPECT_EQ(t.program.printout.PageLine, oneLinePageLine + c.pageLine);
   }
 }
 

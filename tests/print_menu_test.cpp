@@ -40,8 +40,8 @@ struct MenuTest {
     TitleBox(program);
     FooterBar(program);
     // Something outside the print counters' start values, to see them reset.
-    program.PageNumber = 7;
-    program.PageLine = 9;
+    program.printout.PageNumber = 7;
+    program.printout.PageLine = 9;
   }
   // Keys one second apart.
   void Run(const std::vector<std::string>& keys) {
@@ -100,8 +100,8 @@ TEST(PrintMenu, EscPrintsNothingAndClosesBothWindows) {
   MenuTest t;
   t.Run({kEsc});
   EXPECT_EQ(t.program.ListingKind, PrintedListing::None);
-  EXPECT_EQ(t.program.PageNumber, 0);
-  EXPECT_EQ(t.program.PageLine, 0);
+  EXPECT_EQ(t.program.printout.PageNumber, 0);
+  EXPECT_EQ(t.program.printout.PageLine, 0);
   EXPECT_EQ(t.mem.printer, "");
   EXPECT_EQ(ui::OpenWindowCount(t.program), 1);
 }

@@ -57,15 +57,15 @@ TEST(PageHeader, EachListingsLinesWithPageInItsColumn) {
   };
   for (const Case& c : cases) {
     LayoutTest t;
-    t.program.FirstHeaderDone = 1;
+    t.program.printout.FirstHeaderDone = 1;
     t.program.ListingKind = PrintedListing(c.kind);
-    t.program.PrintOneStation = c.oneStation;
+    t.program.printout.PrintOneStation = c.oneStation;
     t.program.OrderName = c.orderName;
     PrintPageHeader(t.program);
     std::vector<std::string> expected = {kTitle, kDashes};
     expected.insert(expected.end(), c.listingLines.begin(), c.listingLines.end());
     EXPECT_EQ(t.Lines(), expected) << "kind " << c.kind;
-    EXPECT_EQ(t.program.PageNumber, 1);
+    EXPECT_EQ(t.program.printout.PageNumber, 1);
     if (c.kind >= 1) {
       EXPECT_EQ(t.Lines()[2].find("Page"), c.kind <= 2 ? 73u : 72u) << "kind " << c.kind;
     }
@@ -76,9 +76,9 @@ TEST(PageHeader, OnlyTheRunsFirstHeaderStartsWithAnEmptyLine) {
   LayoutTest t;
   t.program.ListingKind = PrintedListing::TransmissionInfo;
   PrintPageHeader(t.program);
-  EXPECT_EQ(t.program.FirstHeaderDone, 1);
+  EXPECT_EQ(t.program.printout.FirstHeaderDone, 1);
   const std::size_t first = t.Lines().size();
-  t.program.PageNumber = 0;  // a later printout starts counting again
+  t.program.printout.PageNumber = 0;  // a later printout starts counting again
   PrintPageHeader(t.program);
   const std::vector<std::string> lines = t.Lines();
   ASSERT_EQ(first, 6u);
@@ -90,7 +90,7 @@ TEST(PageHeader, OnlyTheRunsFirstHeaderStartsWithAnEmptyLine) {
 
 TEST(PageHeader, ShortCaptionGivesFewerCharacters) {
   LayoutTest t;
-  t.program.FirstHeaderDone = 1;
+  t.program.printout.FirstHeaderDone = 1;
   t.program.CaptionLine = " Short";
   t.program.ListingKind = PrintedListing::AddressList;
   PrintPageHeader(t.program);
@@ -99,16 +99,16 @@ TEST(PageHeader, ShortCaptionGivesFewerCharacters) {
 
 TEST(PageBreak, RuleWithFormFeedThenTheNextHeaderWithTwoDigitPage) {
   LayoutTest t;
-  t.program.FirstHeaderDone = 1;
+  t.program.printout.FirstHeaderDone = 1;
   t.program.ListingKind = PrintedListing::CountryList;
-  t.program.PageNumber = 9;
+  t.program.printout.PageNumber = 9;
   PageBreak(t.program);
   EXPECT_EQ(t.mem.printer.substr(0, 82), kDashes + "\f\r\n");
   const std::vector<std::string> lines = t.Lines();
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[0], kDashes + "\f");
   EXPECT_EQ(lines[3], "   ITU Country/Station List" + std::string(46, ' ') + "Page 10");
-  EXPECT_EQ(t.program.PageNumber, 10);
+  EXPECT_EQ(t.program.printout.PageNumber, 10);
 }
 
 TEST(NumberText, LeadingAndTrailingBlank) { EXPECT_EQ(NumberText(86), " 86 "); }
@@ -146,11 +146,11 @@ TEST(WrapText, PrinterForms) {
   for (const Case& c : cases) {
     LayoutTest t;
     t.program.ListingKind = PrintedListing(c.kind);
-    t.program.PrintOneStation = c.oneStation;
+    t.program.printout.PrintOneStation = c.oneStation;
     const std::string before = t.mem.RowText(5);
     WrapText(t.program, c.text, c.width);
     EXPECT_EQ(t.Lines(), c.lines) << c.name;
-    EXPECT_EQ(t.program.WrapLineCount, int16_t(c.lines.size())) << c.name;
+    EXPECT_EQ(t.program.printout.WrapLineCount, int16_t(c.lines.size())) << c.name;
     EXPECT_EQ(t.mem.RowText(5), before) << c.name << ": nothing on the screen";
     EXPECT_EQ(t.mem.CurrentAttribute(), 15) << c.name;
     EXPECT_FALSE(t.mem.CursorVisible()) << c.name;

@@ -60,7 +60,7 @@ struct DetailsTest {
 
 TEST(TransmissionDetails, TitleUnderlineAndScheduleOfTheListingBlock) {
   DetailsTest t;
-  t.program.PageLine = 5;
+  t.program.printout.PageLine = 5;
   const std::vector<std::string> expected = {
       "   ABCDEFGHI, United Kingdom",
       "   " + std::string(25, '='),
@@ -76,7 +76,7 @@ TEST(TransmissionDetails, TitleUnderlineAndScheduleOfTheListingBlock) {
   };
   EXPECT_EQ(t.Details(1), expected);
   EXPECT_EQ(t.program.CurrentStation, 1) << "taken from CurrentRecord";
-  EXPECT_EQ(t.program.PageLine, 5 + 2 + 7 + 2);
+  EXPECT_EQ(t.program.printout.PageLine, 5 + 2 + 7 + 2);
 }
 
 TEST(TransmissionDetails, LongScheduleLinesContinueInColumn25) {
@@ -104,8 +104,24 @@ TEST(TransmissionDetails, LongScheduleLinesContinueInColumn25) {
     const std::vector<std::string> lines = t.Details(1);
     ASSERT_EQ(lines.size(), 10u + c.lines.size()) << c.length;
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end() - 2), c.lines) << c.length;
-    EXPECT_EQ(t.program.PageLine, 2 + 6 + c.pageLines + 2) << c.length;
+    EXPECT_EQ(t.program.printout.PageLine, 2 + 6 + c.pageLines + 2) << c.length;
   }
+}
+
+// A split that falls on the blank between two times drops it: the next
+// time stands in column 25, under the first one, not a column right of it.
+TEST(TransmissionDetails, AContinuationStartsAtTheNextTime) {
+  std::string times;
+  for (int hour = 0; hour < 24; ++hour) times += (hour ? " " : "") + std::string(hour < 10 ? "0" : "") + std::to_string(hour) + "00";
+  ASSERT_EQ(times.substr(54, 5), " 1100");
+  DetailsTest t;
+  t.program.DetailTable[1][2] = times;  // 119 characters: blanks after characters 54 and 109
+  const std::vector<std::string> lines = t.Details(1);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[2], "   Surface Analysis:    " + times.substr(0, 54));
+  EXPECT_EQ(lines[3], std::string(24, ' ') + times.substr(55, 54));
+  EXPECT_EQ(lines[4], std::string(24, ' ') + "2200 2300");
+  EXPECT_EQ(lines[3].find_first_not_of(' '), lines[2].find_first_of('0')) << "the same column as the first";
 }
 
 TEST(TransmissionDetails, MarkerByTheFirstCharacterOfLine2) {
@@ -126,7 +142,7 @@ TEST(TransmissionDetails, MarkerByTheFirstCharacterOfLine2) {
     const std::vector<std::string> lines = t.Details(1);
     ASSERT_EQ(lines.size(), 3u) << c.line2;
     EXPECT_EQ(lines[2], c.printed);
-    EXPECT_EQ(t.program.PageLine, 3) << c.line2;
+    EXPECT_EQ(t.program.printout.PageLine, 3) << c.line2;
   }
 }
 
@@ -143,9 +159,9 @@ TEST(TransmissionDetails, EmptyLine2IsAScheduleAndUnknownCodeGivesNoCountry) {
 // The whole F10 page of a station with three station lines.
 TEST(StationData, OnePageWithFrequencyTableScheduleAndTail) {
   DetailsTest t;
-  t.program.FirstHeaderDone = 1;
+  t.program.printout.FirstHeaderDone = 1;
   t.program.CurrentStation = 1;
-  t.program.PageNumber = 3;
+  t.program.printout.PageNumber = 3;
   t.program.AddressFileFound = 1;
   t.program.AddressTable = {"", "Weather Office of Testland, Radiofacsimile Section; 1 Harbour Road; Testville TV1 2AB; Testland",
                             "-"};
@@ -188,7 +204,7 @@ TEST(StationData, OnePageWithFrequencyTableScheduleAndTail) {
       "",
       "   A < - > indicates that NO such data is transmitted",
       "",
-      "   Used Rpm/IOC: var",
+      "   Used Rpm/IOC: 120/576, 120/var, var",
       "",
       "   Rpm = Drum speed (line scan per minute)",
       "   IOC = Transmission module (Index Of Coöperation)",
@@ -204,8 +220,8 @@ TEST(StationData, OnePageWithFrequencyTableScheduleAndTail) {
   };
   EXPECT_EQ(PrintedLines(t.mem.printer), expected);
   EXPECT_EQ(t.mem.printer.find('\f'), t.mem.printer.size() - 3) << "one page, one form feed";
-  EXPECT_EQ(t.program.PrintOneStation, 1);
-  EXPECT_EQ(t.program.PageNumber, 4);
+  EXPECT_EQ(t.program.printout.PrintOneStation, 1);
+  EXPECT_EQ(t.program.printout.PageNumber, 4);
   EXPECT_EQ(t.program.StationTable[3].substr(50, 2), " 0") << "the table keeps its power field";
   EXPECT_EQ(ui::OpenWindowCount(t.program), windows + 1) << "the PRINTING window stays open";
   EXPECT_EQ(t.mem.Text(8, 51, 9), " PRINTING");
@@ -248,13 +264,13 @@ TEST(StationData, AddressAreaForEachKindOfAddress) {
     expected.push_back("");
     expected.push_back("   " + std::string(76, '-') + "\f");
     EXPECT_EQ(tail, expected);
-    EXPECT_EQ(t.program.PageLine, 11) << "title and schedule only";
+    EXPECT_EQ(t.program.printout.PageLine, 11) << "title and schedule only";
   }
 }
 
 TEST(StationData, StationOwningNoLineHasAnEmptyTable) {
   DetailsTest t;
-  t.program.FirstHeaderDone = 1;
+  t.program.printout.FirstHeaderDone = 1;
   t.program.CurrentStation = 2;
   PrintStationData(t.program);
   const std::vector<std::string> lines = PrintedLines(t.mem.printer);
@@ -271,7 +287,37 @@ TEST(StationData, StationOwningNoLineHasAnEmptyTable) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "   var = variable"), 0);
 }
 
-// The legends depend only on the station's last line in the table's order.
+// Used Rpm/IOC gives each value the station's lines know, once, in table
+// order; a line that does not know it ("-") hides none of them, and "-"
+// stands only when no line knows one.
+TEST(StationData, UsedRpmIocFromEveryLineOfTheStation) {
+  struct Case {
+    std::vector<std::string> rpms;  // of the station's three lines
+    std::string used;
+    bool variable;
+  };
+  const std::vector<Case> cases = {
+      {{"120/576", "120/576", "-"}, "120/576", false},  // three lines know it, the last does not
+      {{"-", "120/576", "120/576"}, "120/576", false},
+      {{"-", "-", "-"}, "-", false},
+      {{"120/576", "-", "60/576"}, "120/576, 60/576", false},
+      {{"120/576", "var", "120/576"}, "120/576, var", true},
+  };
+  for (const Case& c : cases) {
+    DetailsTest t;
+    t.program.StationTable[1] = Line("AbCdefGhi", "G  ", "GXA01", " 3855.0", "0000-2400 ", " 5", c.rpms[0]);
+    t.program.StationTable[3] = Line("AbCdefGhi", "G  ", "GXA02", "13882.5", "0600-1800 ", " 5", c.rpms[1]);
+    t.program.StationTable[4] = Line("AbCdefGhi", "G  ", "GXA03", "17000.0", "0000-2400 ", " 5", c.rpms[2]);
+    t.program.CurrentStation = 1;
+    PrintStationData(t.program);
+    const std::vector<std::string> lines = PrintedLines(t.mem.printer);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   Used Rpm/IOC: " + c.used), 1) << c.used;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   var = variable"), c.variable ? 1 : 0) << c.used;
+  }
+}
+
+// The Pw and TX-time legend depends only on the station's last line in the
+// table's order; the Rpm/IOC values and their legend on all of them.
 TEST(StationData, LegendsFollowTheLastStationLine) {
   struct Case {
     std::string tx, pw, rpm;
@@ -288,6 +334,7 @@ TEST(StationData, LegendsFollowTheLastStationLine) {
   };
   for (const Case& c : cases) {
     DetailsTest t;
+    t.program.StationTable[3] = Line("AbCdefGhi", "G  ", "GXA02", "13882.5", "0600-1800 ", " 0", "120/576");
     t.program.StationTable[4] = Line("AbCdefGhi", "G  ", "GXA03", "17000.0", c.tx, c.pw, c.rpm);
     t.program.CurrentStation = 1;
     PrintStationData(t.program);
@@ -295,7 +342,8 @@ TEST(StationData, LegendsFollowTheLastStationLine) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "   -       = Data is NOT known"), c.notKnown ? 1 : 0)
         << c.tx << c.pw;
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "   var = variable"), c.variable ? 1 : 0) << c.rpm;
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   Used Rpm/IOC: " + c.rpm), 1) << c.rpm;
+    const std::string used = c.rpm == "120/576" ? c.rpm : "120/576, " + c.rpm;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   Used Rpm/IOC: " + used), 1) << c.rpm;
   }
 }
 

@@ -21,7 +21,7 @@ TEST(WrapTextOnScreen, WritesConsecutiveRowsFromTheColumn) {
   ScreenTest t;
   WrapTextOnScreen(t.program, "0000 0600 1200 1800 and some more 2330", 32, 10, 48);
   EXPECT_EQ(t.mem.printer, "");
-  EXPECT_EQ(t.program.WrapLineCount, 2);
+  EXPECT_EQ(t.program.printout.WrapLineCount, 2);
   EXPECT_EQ(t.mem.Text(10, 48, 33), "0000 0600 1200 1800 and some     ");
   EXPECT_EQ(t.mem.Text(11, 48, 33), "more 2330                        ");
   EXPECT_EQ(t.mem.Attribute(10, 48), 112);
@@ -35,7 +35,7 @@ TEST(WrapTextOnScreen, WritesConsecutiveRowsFromTheColumn) {
 TEST(WrapTextOnScreen, EmptyTextIsOneEmptyLineAtTheRow) {
   ScreenTest t;
   WrapTextOnScreen(t.program, "", 32, 10, 48);
-  EXPECT_EQ(t.program.WrapLineCount, 1);
+  EXPECT_EQ(t.program.printout.WrapLineCount, 1);
   EXPECT_EQ(t.mem.CursorRow(), 11);
 }
 
