@@ -255,7 +255,11 @@ TEST(ShippedData, TokyosSchedulesStayBesideTheirLabels) {
       {11, "0651 0730 1140 1220 1330 ..."}, {12, "0110 0710 1310 1910"},
       {13, ""},                             {14, "0150 0400 0610 0750 0900 1200"},
       {15, "1350 1540 1750 1950 2140 2240"}};
-  for (auto [row, text] : rows) EXPECT_EQ(s.mem.Text(row, 48, 32), testing::Padded(text, 32)) << "row " << row;
+  // None reaches the window's right frame, column 79, which stays the frame's.
+  for (auto [row, text] : rows) {
+    EXPECT_EQ(s.mem.Text(row, 48, 31), testing::Padded(text, 31)) << "row " << row;
+    EXPECT_EQ(s.mem.Text(row, 79, 1), "║") << "row " << row;
+  }
 }
 
 // The address area shows each station's as-of date, also where its source is
