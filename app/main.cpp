@@ -12,6 +12,7 @@
 #include "cli/options.h"
 #include "onair/board.h"
 #include "onair/now_command.h"
+#include "onair/receive_command.h"
 #include "onair/tune_command.h"
 #include "data/user_data.h"
 #include "ui/terminal/console.h"
@@ -21,7 +22,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: talvo [--help | --version]\n"
     "       talvo now [OPTION]...     (talvo now --help)\n"
-    "       talvo tune STATION [kHz]  (talvo tune --help)\n";
+    "       talvo tune STATION [kHz]  (talvo tune --help)\n"
+    "       talvo receive [OPTION]... (talvo receive --help)\n";
 
 constexpr cli::Option kOptions[] = {
     {.name = "help", .help = "show this text and exit"},
@@ -38,6 +40,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {{"now", "the broadcasts on the air and the next ones (--json, --watch)"}, talvo::onair::RunNowCommand},
     {{"tune", "tune the radio to a station through rigctld (TALVO_RIG=host:port)"}, talvo::onair::RunTuneCommand},
+    {{"receive", "receive the chosen charts unattended into an archive"}, talvo::onair::RunReceiveCommand},
 };
 
 void PrintHelp(const std::string& installedDirectory) {

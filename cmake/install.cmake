@@ -48,3 +48,13 @@ talvo_compressed(${CMAKE_SOURCE_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/pac
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${compressed} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 add_custom_target(talvo-docs ALL DEPENDS ${man_pages} ${compressed})
+
+# The systemd user unit of talvo receive, where systemd looks for user units
+# under any prefix ($XDG_DATA_DIRS/systemd/user, ~/.local/share/systemd/user).
+# Made at install time: its ExecStart names the prefix installed into (the
+# package's /usr as much as --prefix ~/.local).
+install(CODE "
+  set(TALVO_BIN \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/talvo-receive.service.in\"
+                 \"${CMAKE_BINARY_DIR}/packaging/talvo-receive.service\" @ONLY)")
+install(FILES ${CMAKE_BINARY_DIR}/packaging/talvo-receive.service DESTINATION ${CMAKE_INSTALL_DATADIR}/systemd/user)

@@ -85,7 +85,8 @@ TEST(CommandLine, TalvoRejectsEveryOtherArgument) {
                            "'\n"
                            "Usage: talvo [--help | --version]\n"
                            "       talvo now [OPTION]...     (talvo now --help)\n"
-                           "       talvo tune STATION [kHz]  (talvo tune --help)\n")
+                           "       talvo tune STATION [kHz]  (talvo tune --help)\n"
+                           "       talvo receive [OPTION]... (talvo receive --help)\n")
         << c.arguments;
   }
 }

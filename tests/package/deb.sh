@@ -44,7 +44,7 @@ check "a summary and a long description" sh -c "[ \$(dpkg-deb -f '$deb' Descript
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's,/$,,' >"$work/contents"
 for path in ./usr/bin/talvo ./usr/bin/talvo-dat ./usr/bin/chartx ./usr/bin/talvo-fax ./usr/share/talvo/TALVO.DAT \
   ./usr/share/man/man1/talvo.1.gz ./usr/share/man/man1/talvo-dat.1.gz ./usr/share/man/man1/chartx.1.gz \
-  ./usr/share/man/man1/talvo-fax.1.gz \
+  ./usr/share/man/man1/talvo-fax.1.gz ./usr/share/systemd/user/talvo-receive.service \
   ./usr/share/doc/talvo/copyright ./usr/share/doc/talvo/changelog.gz; do
   check "holds $path" grep -qx -- "$path" "$work/contents"
 done
@@ -54,6 +54,8 @@ done
 check "holds the station source" grep -qx ./usr/share/talvo/stations.txt "$work/contents"
 check "nothing outside /usr" sh -c "! grep -v -e '^\./usr\$' -e '^\./usr/' -e '^\.\$' '$work/contents'"
 check "programs executable by all" sh -c "dpkg-deb -c '$deb' | grep ' ./usr/bin/talvo\$' | grep -q '^-rwxr-xr-x'"
+check "the receive unit runs the installed talvo" \
+  sh -c "dpkg-deb --fsys-tarfile '$deb' | tar xOf - ./usr/share/systemd/user/talvo-receive.service | grep -qx 'ExecStart=/usr/bin/talvo receive --device'"
 check "copyright names the station data's sources" \
   sh -c "dpkg-deb --fsys-tarfile '$deb' | tar xOf - ./usr/share/doc/talvo/copyright | grep -q 'National Weather Service'"
 
