@@ -103,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (i > 0) Require(list[i - 1].start <= b.start);
   }
   std::string error;
-  for (const Broadcast& b : schedule.Around(at, within, Filter{.station = schedule.StationNamed("fuzz n", error)}))
-    Require(b.station == 1);
+  if (const int named = schedule.StationNamed("fuzz n", error); named >= 0)
+    for (const Broadcast& b : schedule.Around(at, within, Filter{.stations = {named}})) Require(b.station == 1);
 
   // talvo-dat check's warnings over the same lines taken as a data file's.
   const TableSizes sizes{int16_t(1 + offset % 8), int16_t(within.count() % 4)};

@@ -62,16 +62,17 @@ long MinutesTo(const Broadcast& b, Instant at) { return long((b.start - at).coun
 // against the data so that a name or code that matches nothing is said, not
 // taken for a quiet band.
 bool ChooseStations(const Schedule& s, NowOptions& o, std::string& error) {
-  if (!o.station.empty()) {
-    o.filter.station = s.StationNamed(o.station, error);
-    if (o.filter.station < 0) return false;
+  for (const std::string& name : o.stations) {
+    const int k = s.StationNamed(name, error);
+    if (k < 0) return false;
+    o.filter.stations.push_back(k);
   }
-  if (!o.filter.itu.empty() && std::none_of(s.Stations().begin(), s.Stations().end(), [&](const schedule::Station& st) {
-        return schedule::SameCountry(st.itu, o.filter.itu);
-      })) {
-    error = "no station has the ITU country code '" + o.filter.itu + "'";
-    return false;
-  }
+  for (const std::string& itu : o.filter.itus)
+    if (std::none_of(s.Stations().begin(), s.Stations().end(),
+                     [&](const schedule::Station& st) { return schedule::SameCountry(st.itu, itu); })) {
+      error = "no station has the ITU country code '" + itu + "'";
+      return false;
+    }
   return true;
 }
 
@@ -134,8 +135,9 @@ constexpr cli::Option kNowOptions[] = {
     {.name = "at", .takes = cli::Takes::kValue, .value = "WHEN",
      .help = "another instant: HHMM today (UTC), or YYYY-MM-DDTHH:MM with Z\nor an offset such as +02:00 (a date and time without one is refused)"},
     {.name = "station", .takes = cli::Takes::kValue, .value = "NAME",
-     .help = "the station so named: its whole name, or a beginning no other\nstation's name has (any case)"},
-    {.name = "country", .takes = cli::Takes::kValue, .value = "ITU", .help = "stations of that ITU country code"},
+     .help = "the station so named: its whole name, or a beginning no other\nstation's name has (any case); repeatable, or a comma list"},
+    {.name = "country", .takes = cli::Takes::kValue, .value = "ITU",
+     .help = "stations of these ITU country codes (repeatable, or a comma list)"},
     {.name = "band", .takes = cli::Takes::kValue, .value = "MHZ-MHZ",
      .help = "frequencies in these MHz ranges, e.g. 4-9 or 3-5,12-14"},
     {.name = "product", .takes = cli::Takes::kValue, .value = "NAME",
@@ -192,11 +194,24 @@ std::optional<NowOptions> ParseNowOptions(const std::vector<std::string>& args, 
       atText = value;
       if (!o.at) return bad("HHMM (UTC), or YYYY-MM-DDTHH:MM with Z or an offset such as +02:00, expected");
     } else if (name == "--station") {
-      if (value.empty()) return bad("a station name or its beginning expected");
-      o.station = cp437::FromUtf8(value);
+      // Repeatable, and each a comma list.
+      for (std::string_view rest = value;;) {
+        const auto comma = rest.find(',');
+        const std::string_view one = rest.substr(0, comma);
+        if (one.empty()) return bad("station names or their beginnings expected");
+        o.stations.push_back(cp437::FromUtf8(one));
+        if (comma == std::string_view::npos) break;
+        rest = rest.substr(comma + 1);
+      }
     } else if (name == "--country") {
-      if (value.empty() || value.size() > 3) return bad("an ITU country code expected");
-      o.filter.itu = value;
+      for (std::string_view rest = value;;) {
+        const auto comma = rest.find(',');
+        const std::string_view one = rest.substr(0, comma);
+        if (one.empty() || one.size() > 3) return bad("ITU country codes expected");
+        o.filter.itus.emplace_back(one);
+        if (comma == std::string_view::npos) break;
+        rest = rest.substr(comma + 1);
+      }
     } else if (name == "--band") {
       const auto bands = ParseBands(value);
       if (!bands) return bad("MHz ranges such as 4-9 or 8 expected");

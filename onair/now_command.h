@@ -19,7 +19,7 @@ using Clock = std::function<std::chrono::sys_seconds()>;
 struct NowOptions {
   std::chrono::minutes within{60};
   std::optional<std::chrono::sys_seconds> at;  // nullopt: the clock's time
-  std::string station;  // as given (code page 437); the filter's station once the data are loaded
+  std::vector<std::string> stations;  // as given (code page 437); the filter's stations once the data are loaded
   schedule::Filter filter;
   bool json = false;
   bool watch = false;

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "cli/options.h"
 #include "data/user_data.h"
 #include "geo/coordinates.h"
 #include "onair/station_data.h"
@@ -139,60 +140,79 @@ std::string DeviceCommand(const std::string& source, double rate) {
          (source.empty() ? "" : " --device=" + Quoted(source));
 }
 
+namespace {
+
+constexpr cli::Option kReceiveOptions[] = {
+    {.name = "station", .takes = cli::Takes::kValue, .value = "NAME",
+     .help = "the station so named (its whole name, or a beginning no other\nstation's name has); repeatable, or a comma list"},
+    {.name = "country", .takes = cli::Takes::kValue, .value = "ITU",
+     .help = "stations of these ITU country codes (repeatable, or a comma list)"},
+    {.name = "band", .takes = cli::Takes::kValue, .value = "MHZ-MHZ",
+     .help = "frequencies in these MHz ranges, e.g. 4-9 or 3-5,12-14"},
+    {.name = "product", .takes = cli::Takes::kValue, .value = "NAME", .help = "these chart kinds, e.g. sfc-anal,sat-pict"},
+    {.name = "covering", .takes = cli::Takes::kValue, .value = "POSITION",
+     .help = "only the charts whose map area holds it, e.g. 45N,150W"},
+    {.name = "plan-file", .takes = cli::Takes::kValue, .value = "FILE", .help = "rules from FILE, beside the filters given"},
+    {.name = "plan", .help = "print what would be taken, without receiving"},
+    {.name = "within", .takes = cli::Takes::kValue, .value = "MINUTES", .help = "the span --plan looks at (default 1440)"},
+    {.name = "json", .help = "--plan as a JSON array for scripts"},
+    {.name = "device", .takes = cli::Takes::kOptionalValue, .value = "SOURCE",
+     .help = "record from the sound server (parec): its default source, or SOURCE"},
+    {.name = "source-command", .takes = cli::Takes::kValue, .value = "CMD",
+     .help = "run CMD for each broadcast: raw S16LE mono at --rate on its output"},
+    {.name = "rate", .takes = cli::Takes::kValue, .value = "HZ", .help = "the source's sample rate (default 11025)"},
+    {.name = "archive", .takes = cli::Takes::kValue, .value = "DIR",
+     .help = "where the charts go (default $XDG_DATA_HOME/talvo/charts)"},
+    {.name = "keep-audio", .help = "keep each reception's audio as FLAC beside its chart"},
+    {.name = "lead", .takes = cli::Takes::kValue, .value = "SECONDS",
+     .help = "tune this long before the start (default 60; with TALVO_RIG)"},
+    {.name = "grace", .takes = cli::Takes::kValue, .value = "SECONDS",
+     .help = "receive until this long after the scheduled end (default 120)"},
+    {.name = "give-up", .takes = cli::Takes::kValue, .value = "SECONDS",
+     .help = "no fax signal within so long: the next frequency (default 120)"},
+    {.name = "at", .takes = cli::Takes::kValue, .value = "WHEN",
+     .help = "start the clock there: HHMM today (UTC), or YYYY-MM-DDTHH:MMZ"},
+    {.name = "once", .help = "end after the first broadcast taken or missed"},
+    {.name = "verbose", .letter = 'v', .help = "log more (the waits, the source's errors as they come)"},
+    {.name = "help", .help = "show this text and exit"},
+};
+
+constexpr cli::Syntax kReceiveSyntax{kReceiveOptions, cli::Naming::kQuoted};
+
+}  // namespace
+
 std::optional<ReceiveOptions> ParseReceiveOptions(const std::vector<std::string>& args, std::chrono::sys_days today,
                                                   std::string& error) {
+  const cli::Parsed parsed = cli::Parse(kReceiveSyntax, args);
+  if (!parsed.Good()) {
+    error = parsed.error;
+    return std::nullopt;
+  }
+  if (!parsed.arguments.Operands().empty()) {
+    error = "unexpected argument " + cli::Named(parsed.arguments.Operands()[0], cli::Naming::kQuoted);
+    return std::nullopt;
+  }
+  const cli::Arguments& a = parsed.arguments;
   ReceiveOptions o;
-  static const std::vector<std::string> kFlags = {"--plan", "--json", "--keep-audio", "--once", "-v", "--verbose"};
-  static const std::vector<std::string> kValued = {"--station", "--country", "--band",  "--product", "--plan-file",
-                                                   "--within",  "--source-command", "--rate", "--lead", "--grace",
-                                                   "--give-up", "--archive", "--at", "--covering"};
-  bool sourceGiven = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i], value;
-    bool hasValue = false;
-    if (const auto eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-      hasValue = true;
-    }
-    if (name == "--device") {
-      if (sourceGiven) {
-        error = "give one of --device and --source-command";
-        return std::nullopt;
-      }
-      sourceGiven = true;
-      o.device = value;
-      continue;
-    }
-    if (std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end()) {
-      if (hasValue) {
-        error = "option '" + name + "' takes no value";
-        return std::nullopt;
-      }
-      if (name == "--plan") o.plan = true;
-      if (name == "--json") o.json = true;
-      if (name == "--keep-audio") o.settings.keepAudio = true;
-      if (name == "--once") o.settings.once = true;
-      if (name == "-v" || name == "--verbose") ++o.settings.verbose;
-      continue;
-    }
-    if (std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
-      error = "unknown option '" + args[i] + "'";
-      return std::nullopt;
-    }
-    if (!hasValue) {
-      if (i + 1 >= args.size()) {
-        error = "option '" + name + "' needs a value";
-        return std::nullopt;
-      }
-      value = args[++i];
-    }
+  if (a.Has("device") && a.Has("source-command")) {
+    error = "give one of --device and --source-command";
+    return std::nullopt;
+  }
+  for (const cli::Given& given : a.Options()) {
+    const std::string name = "--" + std::string(given.name);
+    const std::string value = given.value.value_or("");
     auto bad = [&](const std::string& why) {
       error = "bad " + name + " '" + value + "': " + why;
       return std::nullopt;
     };
-    const auto seconds = [&](long high) { return WholeNumber(value, 0, high); };
-    if (name == "--station") {
+    const auto number = [&](long low, long high) { return WholeNumber(value, low, high); };
+    if (name == "--plan") o.plan = true;
+    else if (name == "--json") o.json = true;
+    else if (name == "--keep-audio") o.settings.keepAudio = true;
+    else if (name == "--once") o.settings.once = true;
+    else if (name == "--verbose") ++o.settings.verbose;
+    else if (name == "--device") o.device = value;
+    else if (name == "--station") {
       for (const std::string& s : CommaList(value)) {
         if (s.empty()) return bad("station names or their beginnings expected");
         o.stations.push_back(s);
@@ -221,31 +241,22 @@ std::optional<ReceiveOptions> ParseReceiveOptions(const std::vector<std::string>
       if (value.empty()) return bad("a file expected");
       o.planFile = value;
     } else if (name == "--within") {
-      const auto n = WholeNumber(value, 1, 7 * 24 * 60);
+      const auto n = number(1, 7 * 24 * 60);
       if (!n) return bad("minutes from 1 to 10080 expected");
       o.within = std::chrono::minutes(*n);
     } else if (name == "--source-command") {
-      if (sourceGiven) {
-        error = "give one of --device and --source-command";
-        return std::nullopt;
-      }
       if (value.empty()) return bad("a command expected");
-      sourceGiven = true;
       o.sourceCommand = value;
     } else if (name == "--rate") {
-      const auto n = WholeNumber(value, 4000, 192000);
+      const auto n = number(4000, 192000);
       if (!n) return bad("a sample rate in Hz from 4000 to 192000 expected");
       o.settings.rate = double(*n);
-    } else if (name == "--lead") {
-      const auto n = seconds(3600);
+    } else if (name == "--lead" || name == "--grace") {
+      const auto n = number(0, 3600);
       if (!n) return bad("seconds from 0 to 3600 expected");
-      o.settings.lead = std::chrono::seconds(*n);
-    } else if (name == "--grace") {
-      const auto n = seconds(3600);
-      if (!n) return bad("seconds from 0 to 3600 expected");
-      o.settings.grace = std::chrono::seconds(*n);
+      (name == "--lead" ? o.settings.lead : o.settings.grace) = std::chrono::seconds(*n);
     } else if (name == "--give-up") {
-      const auto n = WholeNumber(value, 10, 3600);
+      const auto n = number(10, 3600);
       if (!n) return bad("seconds from 10 to 3600 expected");
       o.settings.giveUp = std::chrono::seconds(*n);
     } else if (name == "--archive") {
@@ -253,10 +264,10 @@ std::optional<ReceiveOptions> ParseReceiveOptions(const std::vector<std::string>
       o.archive = value;
     } else if (name == "--at") {
       o.at = schedule::ParseInstant(value, today);
-      if (!o.at) return bad("HHMM or YYYY-MM-DDTHH:MMZ expected");
+      if (!o.at) return bad("HHMM (UTC), or YYYY-MM-DDTHH:MM with Z or an offset such as +02:00, expected");
     }
   }
-  if (!o.plan && !sourceGiven) {
+  if (!o.plan && !a.Has("device") && !a.Has("source-command") && !a.Has("help")) {
     error = "a source is needed: --device[=SOURCE] or --source-command CMD";
     return std::nullopt;
   }
@@ -265,34 +276,16 @@ std::optional<ReceiveOptions> ParseReceiveOptions(const std::vector<std::string>
 }
 
 int RunReceiveCommand(const std::vector<std::string>& args, const CommandContext& context) {
-  for (const std::string& a : args)
-    if (a == "--help") {
-      std::fputs(kReceiveUsage, context.out);
-      std::fputs(
-          "\nReceives the chosen broadcasts unattended, on schedule, into an archive of charts.\n"
-          "The filters (each repeatable, each a comma list) choose as in talvo now; without\n"
-          "them the rules of the plan file (" ,
-          context.out);
-      std::fputs(DefaultPlanFile().c_str(), context.out);
-      std::fputs(
-          ") do.\n"
-          "  --covering POS    only charts whose map covers POS, e.g. 45N,150W\n"
-          "  --plan            print what would be taken in the next --within minutes (1440)\n"
-          "  --plan-file FILE  rules from FILE, beside the filters given\n"
-          "  --device[=SRC]    record from the sound server (parec), the default source or SRC\n"
-          "  --source-command CMD  run CMD for each broadcast: raw S16LE mono at --rate on its output\n"
-          "  --rate HZ         the source's sample rate (11025)\n"
-          "  --archive DIR     where the charts go ($XDG_DATA_HOME/talvo/charts)\n"
-          "  --keep-audio      keep each reception's audio as FLAC beside its chart\n"
-          "  --lead S          tune this many seconds before the start (60; with TALVO_RIG)\n"
-          "  --grace S         receive until this long after the scheduled end (120)\n"
-          "  --give-up S       no fax signal within S: the next frequency (120)\n"
-          "  --at INSTANT      start the clock there: HHMM or YYYY-MM-DDTHH:MMZ\n"
-          "  --once            end after the first broadcast taken or missed\n"
-          "  -v                log more\n",
-          context.out);
-      return 0;
-    }
+  if (const cli::Parsed parsed = cli::Parse(kReceiveSyntax, args); parsed.Good() && parsed.arguments.Has("help")) {
+    std::fputs(kReceiveUsage, context.out);
+    std::fputs(("\nReceives the chosen broadcasts unattended, on schedule, into an archive of charts.\n"
+                "The filters choose as in talvo now; without them the rules of the plan file\n(" +
+                DefaultPlanFile() + ") do.\n")
+                   .c_str(),
+               context.out);
+    std::fputs(cli::Help(kReceiveOptions).c_str(), context.out);
+    return 0;
+  }
   const auto today = std::chrono::floor<std::chrono::days>(context.clock());
   std::string error;
   auto options = ParseReceiveOptions(args, today, error);

@@ -167,7 +167,8 @@ std::vector<PlannedBroadcast> MakePlan(const Schedule& s, schedule::Instant at, 
     filter.bands = rule.bands;
     filter.products = rule.products;
     filter.covering = rule.covering;
-    if (rule.stations.size() == 1) filter.station = rule.stations.front();
+    filter.stations = rule.stations;
+    filter.itus = rule.itus;
     for (const Broadcast& b : s.Around(at, within, filter)) {
       if (!Matches(s, rule, b)) continue;
       auto same = std::find_if(chosen.begin(), chosen.end(), [&](const PlannedBroadcast& p) {

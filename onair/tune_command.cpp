@@ -46,7 +46,7 @@ std::optional<TuneChoice> ChooseTuning(const schedule::Schedule& s, std::string_
     return std::nullopt;
   }
   schedule::Filter only;
-  only.station = k;
+  only.stations = {k};
   const std::vector<schedule::Broadcast> coming = s.Around(at, std::chrono::hours(24), only);
   if (!coming.empty()) return TuneChoice{k, coming.front().frequencies.front()};
   for (std::size_t f = 0; f < station.frequencies.size(); ++f)

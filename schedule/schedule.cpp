@@ -164,8 +164,13 @@ std::vector<Broadcast> Schedule::Around(Instant at, minutes within, const Filter
     const Station& station = stations_[s];
     const Parsed& parsed = parsed_[s];
     if (parsed.starts.empty()) continue;
-    if (filter.station >= 0 && filter.station != int(s)) continue;
-    if (!filter.itu.empty() && !SameCountry(station.itu, filter.itu)) continue;
+    if (!filter.stations.empty() &&
+        std::find(filter.stations.begin(), filter.stations.end(), int(s)) == filter.stations.end())
+      continue;
+    if (!filter.itus.empty() && std::none_of(filter.itus.begin(), filter.itus.end(), [&](const std::string& itu) {
+          return SameCountry(station.itu, itu);
+        }))
+      continue;
     // Each start time recurs daily: go through the days the span touches.
     for (Instant day = DayStart(from); day < until; day += std::chrono::days(1)) {
       for (std::size_t i = 0; i < parsed.starts.size(); ++i) {

@@ -99,8 +99,8 @@ struct CoveredPosition {
 
 // Which broadcasts to keep; empty parts keep everything.
 struct Filter {
-  int station = -1;  // an index into Schedule::Stations(); -1 keeps them all
-  std::string itu;            // SameCountry
+  std::vector<int> stations;      // indices into Schedule::Stations(); empty keeps them all
+  std::vector<std::string> itus;  // SameCountry with any of them
   // kHz bands, from and to inclusive: frequencies outside all are dropped,
   // and a broadcast without a frequency left with them.
   std::vector<std::pair<Hertz, Hertz>> bands;

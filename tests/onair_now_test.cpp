@@ -65,8 +65,14 @@ TEST(NowOptions, ValuesAndTheirErrors) {
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->within, 15min);
   EXPECT_EQ(o->at, testing::Utc(2026, 12, 21, 23, 30));
-  EXPECT_EQ(o->station, "cape");
-  EXPECT_EQ(o->filter.itu, "AFS");
+  EXPECT_EQ(o->stations, std::vector<std::string>{"cape"});
+  EXPECT_EQ(o->filter.itus, std::vector<std::string>{"AFS"});
+  // --station and --country repeatable, each a comma list.
+  const auto lists = ParseNowOptions({"--station", "cape,north", "--station=Kodiak", "--country", "afs,g", "--country", "usa"},
+                                     today, error);
+  ASSERT_TRUE(lists) << error;
+  EXPECT_EQ(lists->stations, (std::vector<std::string>{"cape", "north", "Kodiak"}));
+  EXPECT_EQ(lists->filter.itus, (std::vector<std::string>{"afs", "g", "usa"}));
   EXPECT_EQ(o->filter.bands, (std::vector<std::pair<schedule::Hertz, schedule::Hertz>>{{4000000, 9000000}, {13000000, 13999999}}));
   EXPECT_EQ(o->filter.products, (std::vector<schedule::Product>{schedule::Product::SfcAnal, schedule::Product::SatPict}));
   EXPECT_TRUE(o->json);

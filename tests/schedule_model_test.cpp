@@ -176,15 +176,19 @@ TEST(Around, FiltersKeepWhatTheyName) {
   EXPECT_EQ(Described(s, s.Around(at, 20min, product)),
             (std::vector<std::string>{"next 00:10Z-00:30Z Alpha SFC PROG 4000.0 8000.0 10000.0"}));
   Filter station;
-  station.station = 0;
+  station.stations = {0};
   EXPECT_EQ(s.Around(at, 20min, station).size(), 3u);
-  station.station = 2;
+  station.stations = {2};
   EXPECT_TRUE(s.Around(at, 20min, station).empty());
+  station.stations = {2, 0};  // either
+  EXPECT_EQ(s.Around(at, 20min, station).size(), 3u);
   Filter country;
-  country.itu = "d";
+  country.itus = {"d"};
   EXPECT_EQ(s.Around(at, 20min, country).size(), 3u);
-  country.itu = "G";
+  country.itus = {"G"};
   EXPECT_TRUE(s.Around(at, 20min, country).empty());
+  country.itus = {"G", "D"};
+  EXPECT_EQ(s.Around(at, 20min, country).size(), 3u);
 }
 
 TEST(Products, NamedByLabelOrSourceName) {
@@ -209,8 +213,8 @@ class ShippedData : public ::testing::Test {
   static std::vector<std::string> Of(const char* station, Instant at, std::chrono::minutes within) {
     Filter f;
     std::string error;
-    f.station = schedule_->StationNamed(station, error);
-    EXPECT_GE(f.station, 0) << error;
+    f.stations = {schedule_->StationNamed(station, error)};
+    EXPECT_GE(f.stations.front(), 0) << error;
     return Described(*schedule_, schedule_->Around(at, within, f));
   }
   static Schedule* schedule_;
@@ -235,8 +239,8 @@ TEST_F(ShippedData, EachBroadcastHasTheMapAreasOfTheChartsPrintedForItsTime) {
   const auto areasOf = [](const char* station, Instant start) {
     Filter f;
     std::string error;
-    f.station = schedule_->StationNamed(station, error);
-    EXPECT_GE(f.station, 0) << error;
+    f.stations = {schedule_->StationNamed(station, error)};
+    EXPECT_GE(f.stations.front(), 0) << error;
     std::vector<std::string> codes;
     for (const Broadcast& b : schedule_->Around(start, 1min, f)) {
       if (b.start != start) continue;
