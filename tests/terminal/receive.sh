@@ -42,10 +42,10 @@ open("bars.png", "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack("
 PY
 "$fax" encode bars.png -o bars.wav --lpm 240 --noise-db 20 >/dev/null 2>&1 || { echo "FAIL: encode"; exit 1; }
 tail -c +45 bars.wav > bars.raw
-# For the sound server, which plays it in real time: 25 s of the phasing left
-# out (100 whole lines, so that the lines keep their phase).
+# For the sound server, which plays it in real time: 20 s of the phasing left
+# out (80 whole lines, so that the lines keep their phase), 10 s kept.
 second=$((11025 * 2))
-{ head -c $((5 * second)) bars.raw; tail -c +$((30 * second + 1)) bars.raw; } > bars-short.raw
+{ head -c $((5 * second)) bars.raw; tail -c +$((25 * second + 1)) bars.raw; } > bars-short.raw
 head -c $((11025 * 2 * 15)) /dev/zero > silence.raw
 
 # The plan: Cape Naval's broadcasts of the next day, each with its frequencies.
@@ -147,7 +147,9 @@ pids="$pids $!"
 n=0
 until [ -S "$work/pulse.sock" ]; do n=$((n + 1)); [ $n -gt 100 ] && { fail "pulseaudio did not start"; break; }; sleep 0.05; done
 export PULSE_SERVER=unix:$work/pulse.sock
-"$talvo" receive --once --at 2026-12-21T10:29:59Z --station "Cape Naval" --device=fax.monitor \
+# (Its time limit: the monitor sends silence after the recording, which would
+# otherwise hold it to the broadcast's end.)
+timeout 120 "$talvo" receive --once --at 2026-12-21T10:29:59Z --station "Cape Naval" --device=fax.monitor \
   --archive "$work/sound" 2> sound.err &
 receiver=$!
 pids="$pids $receiver"
