@@ -286,30 +286,42 @@ static std::string WriteChartExtras(const std::string& pngPath, const image::Gre
 bool Archive::Store(const std::string& base, const image::GreyImage& chart, const ChartFacts& facts,
                     std::string& error, std::string& note) {
   if (!MakeFolder(base, error)) return false;
+  // The chart's files go in whole or not at all: one that cannot be written
+  // (a full disk) takes those written before it away again.
+  std::vector<fs::path> written;
+  std::error_code e;
+  const auto undo = [&] {
+    for (const fs::path& p : written) fs::remove(p, e);
+    if (facts.audioKept) fs::remove(fs::path(root_) / (base + ".flac"), e);
+    return false;
+  };
+  const auto put = [&](const std::string& suffix, const std::string& bytes) {
+    const fs::path path = fs::path(root_) / (base + suffix);
+    if (!WriteWhole(path.string(), bytes, error)) return false;
+    written.push_back(path);
+    return true;
+  };
   const fs::path png = fs::path(root_) / (base + ".png");
-  std::string bytes;
-  if (!image::EncodePng(chart, bytes, error) || !WriteWhole(png.string(), bytes, error)) return false;
-  std::string thumb;
-  if (!image::EncodePng(Thumbnail(chart), thumb, error) ||
-      !WriteWhole((fs::path(root_) / (base + ".thumb.png")).string(), thumb, error))
-    return false;
-  if (!WriteWhole((fs::path(root_) / (base + ".json")).string(), SidecarJson(facts, png.filename().string()), error))
-    return false;
+  std::string bytes, thumb;
+  if (!image::EncodePng(chart, bytes, error) || !put(".png", bytes)) return undo();
+  if (!image::EncodePng(Thumbnail(chart), thumb, error) || !put(".thumb.png", thumb)) return undo();
+  if (!put(".json", SidecarJson(facts, png.filename().string()))) return undo();
   // latest/: a relative link, replaced by a rename so that it never dangles.
   const fs::path latest = fs::path(root_) / "latest";
-  std::error_code e;
   fs::create_directories(latest, e);
   const std::string linkName = FileSafe(facts.station) + "_" + FileSafe(facts.product) + ".png";
   const fs::path link = latest / linkName, temporary = latest / ("." + linkName + ".tmp");
   fs::remove(temporary, e);
   if (symlink(("../" + base + ".png").c_str(), temporary.c_str()) != 0 ||
       rename(temporary.c_str(), link.c_str()) != 0) {
-    error = "cannot link " + link.string() + ": " + Errno();
+    note = "latest/ not linked: cannot link " + link.string() + ": " + Errno();
     fs::remove(temporary, e);
-    return false;
   }
-  note = WriteChartExtras(png.string(), chart, facts);
-  return WriteIndex(error);
+  const std::string extras = WriteChartExtras(png.string(), chart, facts);
+  std::string indexError;
+  if (!WriteIndex(indexError)) note += (note.empty() ? "" : "; ") + std::string("index.html not rewritten: ") + indexError;
+  if (!extras.empty()) note += (note.empty() ? "" : "; ") + extras;
+  return true;
 }
 
 bool Archive::WriteIndex(std::string& error) {

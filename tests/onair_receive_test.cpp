@@ -360,6 +360,29 @@ TEST_F(ReceiveRun, AFailingOrSilentSourceMissesTheBroadcastAndTakesTheNext) {
   }
 }
 
+// A file of the chart that cannot be written (here a folder stands where its
+// sidecar goes, as a full disk fails a write): none of its files is left,
+// it is logged, and the next broadcast is taken.
+TEST_F(ReceiveRun, AChartThatCannotBeWrittenLeavesNoHalfOfIt) {
+  Archive archive(Path("archive"));
+  const fs::path day = dir_ / "archive/2026/12/21";
+  fs::create_directories(day / "20261221T0427Z_NOJ_2054.0_SFC-ANAL.json");
+  VirtualWorld world{Utc(2026, 12, 21, 4, 27)};
+  world.endAt = Utc(2026, 12, 21, 4, 40);
+  ReceiveSettings settings = Settings("cat '" + Path("chart.raw") + "'");
+  settings.keepAudio = true;
+  Receiver receiver(schedule_, Only(schedule_, "Kodiak"), settings, world.Make(false), archive);
+  EXPECT_EQ(receiver.Run(), 0);
+  EXPECT_EQ(receiver.Missed(), 1);
+  EXPECT_EQ(receiver.Stored(), 1) << world.Log();  // 04:37
+  for (const char* suffix : {".png", ".thumb.png", ".flac"})
+    EXPECT_FALSE(fs::exists(day / ("20261221T0427Z_NOJ_2054.0_SFC-ANAL" + std::string(suffix)))) << suffix;
+  EXPECT_TRUE(fs::exists(day / "20261221T0437Z_NOJ_2054.0_SFC-PROG.png"));
+  EXPECT_NE(world.Log().find("04:27Z Kodiak SFC ANAL: missed: the chart could not be stored: cannot rename"),
+            std::string::npos)
+      << world.Log();
+}
+
 // SIGTERM in the middle of a chart: what came is kept, and the run ends well.
 TEST_F(ReceiveRun, AnEndSignalKeepsTheChartSoFar) {
   Archive archive(Path("archive"));
