@@ -16,7 +16,7 @@
 #include "cli/options.h"
 #include "data/user_data.h"
 #include "geo/coordinates.h"
-#include "onair/station_data.h"
+#include "onair/schedule_file.h"
 #include "ui/cp437.h"
 
 namespace talvo::onair {

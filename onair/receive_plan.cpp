@@ -43,8 +43,6 @@ std::optional<std::vector<schedule::Product>> Products(std::string_view text) {
   return out;
 }
 
-const char* SidebandText(Sideband s) { return s == Sideband::kUsb ? "USB" : "LSB"; }
-
 bool Matches(const Schedule& s, const PlanRule& rule, const Broadcast& b) {
   const schedule::Station& station = s.Stations()[std::size_t(b.station)];
   if (!rule.stations.empty() && std::find(rule.stations.begin(), rule.stations.end(), b.station) == rule.stations.end())
@@ -240,7 +238,7 @@ std::string FormatPlanText(const Schedule& s, const std::vector<PlannedBroadcast
     for (std::size_t i = 0; i < p.tries.size(); ++i) {
       const schedule::Frequency& q = station.frequencies[std::size_t(p.tries[i])];
       out += std::string(i ? ", then " : "  on ") + q.callsign + " " + schedule::KhzText(q.published) + " kHz (dial " +
-             schedule::KhzText(q.dial) + " " + SidebandText(q.sideband) + ")";
+             schedule::KhzText(q.dial) + " " + std::string(SidebandText(q.sideband)) + ")";
     }
     out += "\n";
   }
@@ -264,7 +262,7 @@ std::string FormatPlanJson(const Schedule& s, const std::vector<PlannedBroadcast
       const schedule::Frequency& q = station.frequencies[std::size_t(p.tries[k])];
       if (k) out += ", ";
       out += "{\"callsign\": " + JsonString(cp437::ToUtf8(q.callsign)) + ", \"khz\": " + schedule::KhzText(q.published) +
-             ", \"dial_khz\": " + schedule::KhzText(q.dial) + ", \"sideband\": " + JsonString(SidebandText(q.sideband)) +
+             ", \"dial_khz\": " + schedule::KhzText(q.dial) + ", \"sideband\": " + JsonString(std::string(SidebandText(q.sideband))) +
              "}";
     }
     out += "]}";
