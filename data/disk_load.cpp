@@ -1,13 +1,11 @@
 #include "data/disk_load.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "data/data_file.h"
 #include "data/tables.h"
+#include "ui/regular_file.h"
+#include "ui/shown_text.h"
 
 namespace talvo {
 
@@ -20,17 +18,12 @@ struct LoadFailed : std::runtime_error {
 }  // namespace
 
 std::optional<std::string> DiskFiles::Load(const std::string& name, std::string* error) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
-    if (error) *error = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  FileRead read = ReadRegularFile(name, kMaxDataFileBytes);
+  if (!read.bytes && error) *error = read.error;
+  return std::move(read.bytes);
 }
 
-void DiskFiles::Fail(const std::string& message) { throw LoadFailed(message); }
+void DiskFiles::Fail(const std::string& message) { throw LoadFailed(ShownText(message)); }
 
 bool LoadStationsFromDisk(StationData& d, std::vector<FrequencyFacts>& facts, std::string& error) {
   try {
@@ -46,7 +39,7 @@ bool LoadStationsFromDisk(StationData& d, std::vector<FrequencyFacts>& facts, st
   const std::vector<std::string> lines(d.StationTable.begin() + 1, d.StationTable.end() - 1);
   FrequencyFactsLoad loaded = LoadFrequencyFacts(d.dataFile.path, lines);
   if (!loaded.error.empty()) {
-    error = loaded.error;
+    error = ShownText(loaded.error);
     return false;
   }
   facts = std::move(loaded.rows);

@@ -1,13 +1,11 @@
 #include "data/frequency_facts.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "data/tables.h"
 #include "data/text_fields.h"
+#include "ui/regular_file.h"
+#include "ui/utf8.h"
 
 namespace talvo {
 
@@ -47,6 +45,16 @@ std::string CallsignOfLine(std::string_view line) {
 }
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Where the first byte that breaks UTF-8 stands; npos when there is none.
+std::size_t InvalidUtf8At(std::string_view line) {
+  for (std::size_t at = 0; at < line.size();) {
+    const utf8::Decoded d = utf8::DecodeFront(line.substr(at));
+    if (d.status != utf8::Status::Ok) return at;
+    at += d.length;
+  }
+  return std::string_view::npos;
+}
 
 }  // namespace
 
@@ -151,8 +159,11 @@ FrequencyFactsLoad ParseFrequencyFacts(std::string_view text, const std::vector<
     return load;
   };
 
-  for (std::size_t n = 0; n < lines.size(); ++n)
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    if (const std::size_t at = InvalidUtf8At(lines[n]); at != std::string_view::npos)
+      return fail(int(n) + 1, "is not valid UTF-8 at byte " + std::to_string(at + 1) + " (the file is UTF-8 text)");
     if (lines[n].ends_with('\r')) return fail(int(n) + 1, "ends in a carriage return; the file has LF line ends");
+  }
   if (lines.empty() || lines[0] != kFrequencyFactsHeader)
     return fail(1, "the first line is not " + Quoted(kFrequencyFactsHeader));
   const int expected = int(stationLines.size());
@@ -223,19 +234,17 @@ std::string FrequencyFactsPath(const std::string& dataFilePath) {
 
 FrequencyFactsLoad LoadFrequencyFacts(const std::string& dataFilePath, const std::vector<std::string>& stationLines) {
   const std::string path = FrequencyFactsPath(dataFilePath);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const FileRead read = ReadRegularFile(path, kMaxDataFileBytes);
+  if (!read.bytes) {
     FrequencyFactsLoad load;
-    if (errno != ENOENT) {
+    if (!read.missing) {
       load.found = true;
-      load.error = path + ": cannot be read: " + std::strerror(errno);
+      load.error = path + ": cannot be read: " + read.error;
     }
     for (const std::string& s : stationLines) load.rows.push_back(DefaultFacts(s));
     return load;
   }
-  std::ostringstream all;
-  all << in.rdbuf();
-  return ParseFrequencyFacts(all.str(), stationLines, path);
+  return ParseFrequencyFacts(*read.bytes, stationLines, path);
 }
 
 }  // namespace talvo

@@ -6,13 +6,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cerrno>
 #include <condition_variable>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "ui/shown_text.h"
 
 namespace talvo::rig {
 
@@ -32,6 +36,12 @@ bool WaitFor(int fd, short events, Steady::time_point deadline) {
     if (errno != EINTR) return false;
   }
 }
+
+// No rig tunes past this; a reply beyond it is no frequency.
+constexpr double kHighestHertz = 1e12;
+
+// A reply line as a message quotes it.
+std::string Quoted(const std::string& line) { return "'" + ShownText(line) + "'"; }
 
 std::string Seconds(std::chrono::milliseconds ms) {
   const auto tenths = (ms.count() + 50) / 100;
@@ -231,22 +241,34 @@ std::optional<std::string> Connection::ReadLine() {
   }
 }
 
-// An "RPRT n" line: n, or nullopt for any other line.
-static std::optional<int> ReplyCode(const std::string& line) {
-  if (!line.starts_with("RPRT ")) return std::nullopt;
-  const std::string number = line.substr(5);
-  if (number.empty() || number.find_first_not_of("-0123456789") != std::string::npos) return std::nullopt;
-  return std::stoi(number);
+// What a reply line is: a value, an "RPRT n" code, or an RPRT line whose
+// code is no number (or none that fits an int).
+struct Reply {
+  enum Kind { kValue, kCode, kMalformedCode } kind = kValue;
+  int code = 0;
+};
+
+static Reply ReadReply(const std::string& line) {
+  if (!line.starts_with("RPRT")) return {};
+  const char* first = line.data() + 4;
+  const char* last = line.data() + line.size();
+  if (first == last || *first != ' ') return {Reply::kMalformedCode};
+  ++first;
+  int code = 0;
+  const auto [end, error] = std::from_chars(first, last, code);
+  if (error != std::errc() || end != last) return {Reply::kMalformedCode};
+  return {Reply::kCode, code};
 }
 
 bool Connection::Set(const std::string& command, const char* what) {
   if (!Send(command + "\n")) return false;
   const auto line = ReadLine();
   if (!line) return false;
-  const auto code = ReplyCode(*line);
-  if (!code) return Fail("rigctld at " + address_.Text() + " answered '" + *line + "' to " + what);
-  if (*code != 0) {
-    error_ = "rigctld refused " + std::string(what) + ": RPRT " + std::to_string(*code) + " (" + ReplyCodeText(*code) + ")";
+  const Reply reply = ReadReply(*line);
+  if (reply.kind != Reply::kCode) return Fail("rigctld at " + address_.Text() + " answered " + Quoted(*line) + " to " + what);
+  if (reply.code != 0) {
+    error_ = "rigctld refused " + std::string(what) + ": RPRT " + std::to_string(reply.code) + " (" +
+             ReplyCodeText(reply.code) + ")";
     return false;
   }
   return true;
@@ -259,9 +281,14 @@ std::optional<std::vector<std::string>> Connection::Get(const std::string& comma
   while (lines.size() < count) {
     const auto line = ReadLine();
     if (!line) return std::nullopt;
-    if (const auto code = ReplyCode(*line)) {
-      error_ = "rigctld could not " + std::string(what) + ": RPRT " + std::to_string(*code) + " (" +
-               ReplyCodeText(*code) + ")";
+    const Reply reply = ReadReply(*line);
+    if (reply.kind == Reply::kMalformedCode) {
+      Fail("rigctld at " + address_.Text() + " answered " + Quoted(*line) + " when asked to " + what);
+      return std::nullopt;
+    }
+    if (reply.kind == Reply::kCode) {
+      error_ = "rigctld could not " + std::string(what) + ": RPRT " + std::to_string(reply.code) + " (" +
+               ReplyCodeText(reply.code) + ")";
       return std::nullopt;
     }
     lines.push_back(*line);
@@ -277,13 +304,14 @@ std::optional<int64_t> Connection::Frequency() {
   const auto lines = Get("f", 1, "read the frequency");
   if (!lines) return std::nullopt;
   // Some rigs give the frequency with a decimal part.
-  char* end = nullptr;
-  const double hz = std::strtod((*lines)[0].c_str(), &end);
-  if (end == (*lines)[0].c_str()) {
-    Fail("rigctld at " + address_.Text() + " answered '" + (*lines)[0] + "' for the frequency");
+  const std::string& text = (*lines)[0];
+  double hz = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), hz);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(hz) || hz < 0 || hz > kHighestHertz) {
+    Fail("rigctld at " + address_.Text() + " answered " + Quoted(text) + " for the frequency");
     return std::nullopt;
   }
-  return int64_t(hz + 0.5);
+  return int64_t(std::llround(hz));
 }
 
 std::optional<std::string> Connection::Mode() {
@@ -316,7 +344,7 @@ std::string Status(const Address& address, Limits limits) {
     const auto hz = rig.Frequency();
     const auto mode = hz ? rig.Mode() : std::nullopt;
     if (!hz || !mode) return rig.Error();
-    return "rigctld at " + address.Text() + ": " + KhzOf(*hz) + " kHz " + *mode;
+    return "rigctld at " + address.Text() + ": " + KhzOf(*hz) + " kHz " + ShownText(*mode);
   });
 }
 
@@ -334,12 +362,12 @@ static TuneResult TuneOn(Connection& rig, const Address& address, int64_t hz, st
   }
   const std::string khz = KhzOf(*readHz);
   if (*readHz != hz || *readMode != mode) {
-    result.message = "the rig at " + address.Text() + " reads back " + std::to_string(*readHz) + " Hz " + *readMode +
+    result.message = "the rig at " + address.Text() + " reads back " + std::to_string(*readHz) + " Hz " + ShownText(*readMode) +
                      ", not " + std::to_string(hz) + " Hz " + std::string(mode);
     return result;
   }
   result.ok = true;
-  result.message = "tuned " + address.Text() + " to " + khz + " kHz " + *readMode;
+  result.message = "tuned " + address.Text() + " to " + khz + " kHz " + ShownText(*readMode);
   return result;
 }
 

@@ -80,6 +80,10 @@ TEST(FrequencyFacts, TheWrittenFileReadsBackAsTheFactsOfTheStationLines) {
   EXPECT_EQ(load.rows[2].kiloHertz, "148.03");
   EXPECT_EQ(FrequencyFactsText(load.rows), kFile);
 
+  std::string accented = kFile;
+  accented.replace(accented.find("menus"), 5, "menús");
+  EXPECT_EQ(ParseFrequencyFacts(accented, kLines, "TALVO.FRQ").error, "");
+
   // Without a file: carrier, USB, on, dates not known.
   const FrequencyFacts none = DefaultFacts(kLines[0]);
   EXPECT_EQ(none.qrg, "4014.0");
@@ -119,6 +123,10 @@ TEST(FrequencyFacts, AFaultyFileIsRefusedNamingTheFileAndLine) {
       {"a kHz that is not the QRG's", with("\t148.03\n", "\t149\n"), "TALVO.FRQ line 4: kHz \"149\""},
       {"a line too few", kFile.substr(0, kFile.rfind("148.0\t")), "TALVO.FRQ line 4: the file ends before this line"},
       {"a line too many", kFile + "1.0\t-\tdial\tUSB\ton\t-\t-\tx\n", "TALVO.FRQ line 5: this line is one too many"},
+      {"a Latin-1 source", with("NWS rfax", "NWS r\xe9" "fax"), "TALVO.FRQ line 2: is not valid UTF-8 at byte 54 "},
+      {"a sequence the line ends in", with("menus 2022", "menus 2022\xe2\x82"),
+       "TALVO.FRQ line 3: is not valid UTF-8 at byte 67 "},
+      {"an overlong form", with("KiwiSDR", "\xc0\xafKiwiSDR"), "TALVO.FRQ line 3: is not valid UTF-8 at byte 45 "},
   };
   for (const Case& c : cases) {
     const FrequencyFactsLoad load = ParseFrequencyFacts(c.text, kLines, "TALVO.FRQ");

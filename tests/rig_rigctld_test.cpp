@@ -115,26 +115,45 @@ TEST(RigctldAbsent, ASilentNameResolverEndsWithinTheConnectionLimit) {
   silent->released.wait_for(lock, 5s, [&] { return silent->returned; });
 }
 
+// A stand-in daemon that answers the first command with `answer`.
+std::string AnswerOnce(const std::string& answer, bool askStatus) {
+  Listener fake;
+  std::thread server([&] {
+    const int client = accept(fake.fd, nullptr, nullptr);
+    char buffer[64];
+    if (read(client, buffer, sizeof buffer) > 0) (void)!write(client, answer.data(), answer.size());
+    close(client);
+  });
+  const std::string message = askStatus ? Status(fake.Where(), {.connect = 1s, .reply = 1s})
+                                        : Tune(fake.Where(), 7506100, "USB", {.connect = 1s, .reply = 1s}).message;
+  server.join();
+  return message;
+}
+
 TEST(RigctldAbsent, AnErrorCodeOrAStrangeAnswerIsNamed) {
   struct Case {
-    const char* answer;
+    std::string answer;
+    bool askStatus;  // the answer to "f", else to "F"
     std::string message;
   } cases[] = {
-      {"RPRT -9\n", "rigctld refused the frequency: RPRT -9 (command rejected by the rig)"},
-      {"hello\n", "answered 'hello' to the frequency"},
+      {"RPRT -9\n", false, "rigctld refused the frequency: RPRT -9 (command rejected by the rig)"},
+      {"hello\n", false, "answered 'hello' to the frequency"},
+      {"RPRT -\n", false, "answered 'RPRT -' to the frequency"},
+      {"RPRT --5\n", false, "answered 'RPRT --5' to the frequency"},
+      {"RPRT 99999999999999999999\n", false, "answered 'RPRT 99999999999999999999' to the frequency"},
+      {"RPRT -5x\n", false, "answered 'RPRT -5x' to the frequency"},
+      {"RPRT 99999999999999999999\n", true, "answered 'RPRT 99999999999999999999' when asked to read the frequency"},
+      {"RPRT -11\n", true, "rigctld could not read the frequency: RPRT -11 (function not available)"},
+      {"nan\n", true, "answered 'nan' for the frequency"},
+      {"1e300\n", true, "answered '1e300' for the frequency"},
+      {"-7000\n", true, "answered '-7000' for the frequency"},
+      {"7506100 Hz\n", true, "answered '7506100 Hz' for the frequency"},
+      {std::string("\x1b[2J\x1b]0;x\x07V\0MC\n", 15), true, "answered '\\e[2J\\e]0;x\\x07V\\0MC' for the frequency"},
   };
   for (const Case& c : cases) {
-    Listener fake;
-    std::thread server([&] {
-      const int client = accept(fake.fd, nullptr, nullptr);
-      char buffer[64];
-      if (read(client, buffer, sizeof buffer) > 0) (void)!write(client, c.answer, strlen(c.answer));
-      close(client);
-    });
-    const TuneResult r = Tune(fake.Where(), 7506100, "USB", {.connect = 1s, .reply = 1s});
-    server.join();
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    const std::string message = AnswerOnce(c.answer, c.askStatus);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    EXPECT_EQ(message.find('\x1b'), std::string::npos) << message;
   }
 }
 
@@ -182,6 +201,19 @@ TEST(RigctldAbsent, AConnectionTheDaemonClosesIsMadeOnceMore) {
       EXPECT_EQ(r.message, "rigctld at " + fake.Where().Text() + " closed the connection");
     }
   }
+}
+
+TEST(RigctldAbsent, AFrequencyWithADecimalPartIsRounded) {
+  Listener fake;
+  std::thread server([&] {
+    const int client = accept(fake.fd, nullptr, nullptr);
+    char buffer[64];
+    if (read(client, buffer, sizeof buffer) > 0) (void)!write(client, "7506099.6\n", 10);
+    if (read(client, buffer, sizeof buffer) > 0) (void)!write(client, "USB\n2400\n", 9);
+    close(client);
+  });
+  EXPECT_EQ(Status(fake.Where(), {.connect = 1s, .reply = 1s}), "rigctld at " + fake.Where().Text() + ": 7506.1 kHz USB");
+  server.join();
 }
 
 TEST(RigAddress, TalvoRigValues) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/file_size_limit.h"
 #include "tests/file_text.h"
 
 namespace {
@@ -69,8 +70,32 @@ class TalvoDatEdit : public testing::Test {
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(dir_ / "out"), Read(dir_ / "err")};
   }
 
+  // The same on a disk full after `bytes`.
+  int ToolOnFullDisk(const std::string& arguments, rlim_t bytes) const {
+    return talvo::testing::RunWithFileSizeLimit("env VISUAL= EDITOR='" + (dir_ / "editor.sh").string() +
+                                                    "' XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' " + kTool +
+                                                    " " + arguments + " >/dev/null 2>&1",
+                                                bytes);
+  }
+
   fs::path dir_;
 };
+
+// The source with its error list put on top would not fit on the disk: the
+// edited source stays whole, every station in it.
+TEST_F(TalvoDatEdit, AFullDiskLeavesTheEditedSourceWhole) {
+  std::string broken;
+  for (int n = 0; n < 20; ++n) broken += "freq:      TEST" + std::to_string(n) + "  5000.55  ALL        1   120/576\n";
+  Append(1, kAddedStation + broken);
+  const std::string shipped = Read(std::string(TALVO_SOURCE_DIR) + "/stations/stations.txt");
+  const std::string edited = shipped + kAddedStation + broken;
+  // Room for the edited source, not for the list of its twenty errors.
+  EXPECT_EQ(ToolOnFullDisk("edit", edited.size() + 200), 2);
+  EXPECT_EQ(Calls(), 1);
+  EXPECT_EQ(Read(Folder() / "stations.txt"), edited);
+  for (const auto& entry : fs::directory_iterator(Folder()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("stations.txt.")) << entry.path();
+}
 
 TEST_F(TalvoDatEdit, AStationAddedIsBuiltIntoTheDataFolder) {
   Append(1, kAddedStation);

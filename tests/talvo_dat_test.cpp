@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "build_config.h"
+#include "tests/file_size_limit.h"
 #include "tests/fixtures/station_fixture.h"
 
 namespace {
@@ -48,8 +51,13 @@ class TalvoDat : public testing::Test {
 
   ToolRun Tool(const std::string& arguments) const {
     const std::string out = Path("stdout"), err = Path("stderr");
-    const int raw = std::system((kTool + " " + arguments + " >" + out + " 2>" + err).c_str());
+    // No command may wait for ever on a special file.
+    const int raw = std::system(("timeout 20 " + kTool + " " + arguments + " >" + out + " 2>" + err).c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
+  }
+  // The same on a disk full after `bytes`; its messages are not kept.
+  int ToolOnFullDisk(const std::string& arguments, rlim_t bytes) const {
+    return talvo::testing::RunWithFileSizeLimit(kTool + " " + arguments + " 2>/dev/null", bytes);
   }
 
   static std::string FixtureText(const std::string& lineEnd = "\n") {
@@ -349,7 +357,7 @@ TEST_F(TalvoDat, UnpackRefusesWhatIsNoStoredDataFile) {
   }
   const ToolRun check = Tool("check " + Path("folder"));
   EXPECT_EQ(check.status, 2);
-  EXPECT_EQ(check.err, "talvo-dat: cannot read " + Path("folder") + ": it is a directory, not a file\n");
+  EXPECT_EQ(check.err, "talvo-dat: cannot read " + Path("folder") + ": it is a directory, not a regular file\n");
 }
 
 // build writes the data file, the address file and the frequency facts all
@@ -411,6 +419,115 @@ TEST_F(TalvoDat, UnpackRefusesAPlainFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("is not a stored data file"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(Path("out.txt")));
+}
+
+// A size line that is broken leaves the table sizes unknown: check says
+// that alone instead of measuring every line against the wrong sizes, and
+// pack writes nothing even when forced.
+TEST_F(TalvoDat, ABrokenSizeLineIsSaidFirstAndNeverPacked) {
+  std::string text;
+  for (const auto& line : talvo::fixture::StationFixture(40, 12)) text += line + "\n";
+  text += "TALVO-SIZES 40 12\n";
+  Write(Path("good.txt"), text);
+  ASSERT_EQ(Tool("check " + Path("good.txt")).status, 0) << Tool("check " + Path("good.txt")).err;
+  for (const char* broken : {"TALVO-SIZES 40 x12", "TALVO-SIZES 41 12"}) {
+    std::string bad = text;
+    bad.replace(bad.find("TALVO-SIZES 40 12"), 17, broken);
+    Write(Path("bad.txt"), bad);
+    const ToolRun check = Tool("check " + Path("bad.txt"));
+    EXPECT_EQ(check.status, 1) << broken;
+    ASSERT_TRUE(check.err.starts_with(Path("bad.txt") + ":")) << check.err;
+    EXPECT_NE(check.err.find("the size line"), std::string::npos) << check.err;
+    EXPECT_EQ(std::count(check.err.begin(), check.err.end(), '\n'), 2) << "the size line and what follows:\n" << check.err;
+
+    const ToolRun forced = Tool("pack --force " + Path("bad.txt") + " " + Path("TALVO.DAT"));
+    EXPECT_EQ(forced.status, 1) << broken;
+    EXPECT_NE(forced.err.find(Path("TALVO.DAT") + " not written, even with --force"), std::string::npos) << forced.err;
+    EXPECT_FALSE(fs::exists(Path("TALVO.DAT"))) << broken;
+  }
+}
+
+TEST_F(TalvoDat, AStationSourceGivenToCheckOrPackIsNamedAsOne) {
+  const std::string source = std::string(TALVO_SOURCE_DIR) + "/stations/stations.txt";
+  for (const std::string command : {"check " + source, "pack " + source + " " + Path("TALVO.DAT")}) {
+    const ToolRun r = Tool(command);
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_EQ(r.err, "talvo-dat: " + source + ": this is a station source; use talvo-dat build\n") << command;
+  }
+  EXPECT_FALSE(fs::exists(Path("TALVO.DAT")));
+}
+
+// A FIFO, a device or a directory where a file belongs is said for what it
+// is, at once; so is a file too large to be a data file.
+TEST_F(TalvoDat, SpecialFilesAreRefusedForWhatTheyAre) {
+  Write(Path("plain.txt"), FixtureText());
+  ASSERT_EQ(Tool("pack --quiet " + Path("plain.txt") + " " + Path("TALVO.DAT")).status, 0);
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", Path("zero"));
+  fs::create_directory(Path("folder"));
+  fs::resize_file(Path("plain.txt"), 17u << 20);  // sparse: larger than a data file may be
+  struct Case {
+    std::string file, what;
+  } cases[] = {
+      {"fifo", "it is a FIFO (named pipe), not a regular file"},
+      {"zero", "it is a character device, not a regular file"},
+      {"folder", "it is a directory, not a regular file"},
+      {"plain.txt", "it is larger than 16777216 bytes, more than such a file can hold"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun check = Tool("check " + Path(c.file));
+    EXPECT_EQ(check.status, 2) << c.file;
+    EXPECT_EQ(check.err, "talvo-dat: cannot read " + Path(c.file) + ": " + c.what + "\n");
+
+    // TALVO.FRQ beside the data file.
+    fs::remove(Path("TALVO.FRQ"));
+    if (c.file == "folder")
+      fs::create_directory(Path("TALVO.FRQ"));
+    else if (c.file == "fifo")
+      ASSERT_EQ(::mkfifo(Path("TALVO.FRQ").c_str(), 0600), 0);
+    else
+      fs::create_symlink(c.file == "zero" ? "/dev/zero" : Path("plain.txt"), Path("TALVO.FRQ"));
+    const ToolRun frq = Tool("export csv --data " + Path("TALVO.DAT"));
+    EXPECT_EQ(frq.status, 1) << c.file;
+    EXPECT_EQ(frq.err, "talvo-dat: " + Path("TALVO.FRQ") + ": cannot be read: " + c.what + "\n");
+    fs::remove_all(Path("TALVO.FRQ"));
+  }
+}
+
+// Bytes from a file reach the terminal escaped: a NUL no longer cuts the
+// message short, an escape sequence is shown, not obeyed.
+TEST_F(TalvoDat, FileBytesInMessagesAreShownEscaped) {
+  Write(Path("plain.txt"), FixtureText());
+  ASSERT_EQ(Tool("pack --quiet " + Path("plain.txt") + " " + Path("TALVO.DAT")).status, 0);
+  const std::string line1 = FixtureText().substr(0, FixtureText().find('\n'));
+  const auto trimmed = [](std::string s) { return s.substr(0, s.find_last_not_of(' ') + 1).substr(s.find_first_not_of(' ')); };
+  const std::string qrg = trimmed(line1.substr(33, 7));
+  Write(Path("TALVO.FRQ"), "# TALVO frequency facts 1\n" + qrg + "\tVMC" + std::string(1, '\0') +
+                               "\x1b[2J\tcarrier\tUSB\ton\t-\t-\tx\n");
+  const ToolRun r = Tool("export csv --data " + Path("TALVO.DAT"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("callsign \"VMC\\0\\e[2J\" are not"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.err.find('\0'), std::string::npos);
+}
+
+// On a full disk the file written over is left whole, and no temporary
+// file is left behind.
+TEST_F(TalvoDat, AFailedWriteLeavesTheOldFileWhole) {
+  Write(Path("plain.txt"), FixtureText());
+  ASSERT_EQ(Tool("pack --quiet " + Path("plain.txt") + " " + Path("TALVO.DAT")).status, 0);
+  const std::string old(4000, 'o');
+  for (const std::string command : {"pack --quiet " + Path("plain.txt") + " " + Path("OUT"),
+                                    "unpack " + Path("TALVO.DAT") + " " + Path("OUT"),
+                                    "export csv " + Path("OUT") + " --data " + Path("TALVO.DAT")}) {
+    Write(Path("OUT"), old);
+    EXPECT_EQ(ToolOnFullDisk(command, 4096), 2) << command;
+    EXPECT_EQ(Read(Path("OUT")), old) << command;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_FALSE(entry.path().filename().string().starts_with("OUT.")) << command << ": " << entry.path();
+    EXPECT_EQ(Tool(command).status, 0) << command << ": with room it is written";
+    EXPECT_NE(Read(Path("OUT")), old) << command;
+  }
 }
 
 }  // namespace

@@ -121,7 +121,15 @@ echo "ok: Ctrl-Z gives the terminal back while stopped; fg draws the chart again
 [ $? = 2 ] && grep -q "unknown picture kind 'photo'" "$work/usage" || fail "--picture=photo: $(cat "$work/usage")"
 "$chartx" "$work/chart.png" "$work/chart.png" 2> /dev/null > /dev/null
 [ $? = 2 ] || fail "two files are not a usage error"
-echo "ok: a missing file, a file that is no PNG, an unknown picture kind, two files"
+# A FIFO or a device is said for what it is, at once, never waited on or read.
+mkfifo "$work/fifo.png"
+ln -s /dev/zero "$work/zero.png"
+for special in "fifo.png:a FIFO (named pipe)" "zero.png:a character device"; do
+  timeout 10 "$chartx" "$work/${special%%:*}" < /dev/null > /dev/null 2> "$work/fileerr"
+  [ $? = 1 ] && grep -q "^chartx: $work/${special%%:*}: cannot open: it is ${special#*:}, not a regular file" \
+    "$work/fileerr" || fail "${special%%:*}: $(cat "$work/fileerr")"
+done
+echo "ok: a missing file, a file that is no PNG, a FIFO, a device, an unknown picture kind, two files"
 
 # view_file SESSION COLUMNS ROWS ARGS...: chartx ARGS in a terminal of that size
 # (the modes recorded without the size, which a resize changes).

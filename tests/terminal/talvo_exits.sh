@@ -1,6 +1,6 @@
 # The real program on every way out of a real terminal (tmux, 80x25): the
 # normal end, a fatal error (damaged, cut, empty, unreadable data files, a
-# folder in its place), SIGINT (Ctrl-C), SIGTERM, SIGHUP and Ctrl-Z followed
+# folder, a FIFO or a link to /dev/zero in its place), SIGINT (Ctrl-C), SIGTERM, SIGHUP and Ctrl-Z followed
 # by fg.  After each the terminal modes are those from before the start, the
 # alternate screen is left and the cursor shown; after fg the screen is
 # repainted whole.  Shrinking the terminal below 80x25 and back during the
@@ -78,6 +78,8 @@ lines=$(wc -l <"$data")  # every line ends with CR LF
 last_line_missing() { head -n $((lines - 1)) "$data" >"$1/TALVO.DAT"; }
 empty_file() { : >"$1/TALVO.DAT"; }
 a_folder() { rm -f "$1/TALVO.DAT"; mkdir "$1/TALVO.DAT"; }
+a_fifo() { rm -f "$1/TALVO.DAT"; mkfifo "$1/TALVO.DAT"; }
+a_link_to_zero() { rm -f "$1/TALVO.DAT"; ln -s /dev/zero "$1/TALVO.DAT"; }
 # The program is copied beside it, since the build folder may be closed to others.
 unreadable() { chmod 000 "$1/TALVO.DAT"; cp "$talvo" "$1/../talvo"; chmod 755 "$1" "$1/.." "$work"; }
 
@@ -92,6 +94,8 @@ start_talvo comma comma_in_line_1
 start_talvo cut last_line_missing
 start_talvo empty empty_file
 start_talvo folder a_folder
+start_talvo fifo a_fifo
+start_talvo zero a_link_to_zero
 # Root reads any file: the unreadable one is read by an ordinary user.
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null 2>&1; then
   AS_USER="setpriv --reuid=nobody --regid=nogroup --clear-groups" RUN_BIN=$work/unreadable/talvo \
@@ -169,7 +173,9 @@ fatal comma "a stored comma" \
   "TALVO.DAT line 1: character 6 is a comma, which would end the line's text early (the file is damaged)"
 fatal cut "the last line missing" "TALVO.DAT: the file ends before line $lines (second pass"
 fatal empty "an empty file" "TALVO.DAT: the file ends before line 1 (first pass"
-fatal folder "a folder" "TALVO.DAT: cannot open: Is a directory"
+fatal folder "a folder" "TALVO.DAT: cannot open: it is a directory, not a regular file"
+fatal fifo "a FIFO" "TALVO.DAT: cannot open: it is a FIFO (named pipe), not a regular file"
+fatal zero "a link to /dev/zero" "TALVO.DAT: cannot open: it is a character device, not a regular file"
 if tm has-session -t unreadable 2>/dev/null; then
   fatal unreadable "an unreadable file" "TALVO.DAT: cannot open: Permission denied"
 else

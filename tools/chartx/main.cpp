@@ -16,6 +16,8 @@
 #include "image/png.h"
 #include "picture_choice.h"
 #include "sample_chart.h"
+#include "ui/regular_file.h"
+#include "ui/shown_text.h"
 #include "ui/terminal/picture_screen.h"
 #include "viewer.h"
 
@@ -100,7 +102,10 @@ int main(int argc, char** argv) {
   image::GreyImage picture;
   std::string error;
   if (file) {
-    if (!image::ReadPng(file, picture, error)) return Fail(error);
+    // A FIFO or a device would be waited on or read without end.
+    if (const std::string why = talvo::NotARegularFile(file); !why.empty())
+      return Fail(talvo::ShownText(std::string(file) + ": cannot open: " + why));
+    if (!image::ReadPng(file, picture, error)) return Fail(talvo::ShownText(error));
     // Where the chart lies: the calibration asked for, else the sidecar decode wrote.
     std::optional<georef::Fit> fit;
     if (!station.empty()) {

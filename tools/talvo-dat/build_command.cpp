@@ -16,7 +16,10 @@
 #include "data/data_file.h"
 #include "data/frequency_facts.h"
 #include "data/map_areas.h"
+#include "tools/talvo-dat/file_output.h"
 #include "tools/talvo-dat/station_source.h"
+#include "ui/regular_file.h"
+#include "ui/shown_text.h"
 
 namespace talvo {
 
@@ -25,14 +28,12 @@ namespace {
 enum Status { kFine = 0, kRuleBroken = 1, kIoError = 2 };
 
 bool Read(const std::string& name, std::string& bytes, std::ostream& errors) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
-    errors << "talvo-dat: cannot read " << name << ": " << std::strerror(errno) << "\n";
+  FileRead read = ReadRegularFile(name, kMaxDataFileBytes);
+  if (!read.bytes) {
+    errors << ShownText("talvo-dat: cannot read " + name + ": " + read.error) << "\n";
     return false;
   }
-  std::ostringstream all;
-  all << in.rdbuf();
-  bytes = all.str();
+  bytes = std::move(*read.bytes);
   return true;
 }
 
@@ -40,56 +41,30 @@ bool Read(const std::string& name, std::string& bytes, std::ostream& errors) {
 // when every one is written are they renamed into place.
 class AllOrNone {
  public:
-  AllOrNone() = default;
-  AllOrNone(const AllOrNone&) = delete;
-  AllOrNone& operator=(const AllOrNone&) = delete;
-  ~AllOrNone() {
-    for (const auto& file : files_) ::unlink(file.temporary.c_str());
-  }
-
   bool Add(const std::string& name, const std::string& bytes, std::ostream& errors) {
-    struct stat status {};
-    if (::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-      errors << "talvo-dat: cannot write " << name << ": Is a directory\n";
+    PendingFile file;
+    std::string error;
+    if (!file.Write(name, bytes, error)) {
+      errors << "talvo-dat: " << error << "\n";
       return false;
     }
-    std::string temporary = name + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-      errors << "talvo-dat: cannot write " << name << ": " << std::strerror(errno) << "\n";
-      return false;
-    }
-    files_.push_back({name, temporary});
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool written = ::fchmod(fd, 0666 & ~mask) == 0;
-    for (std::size_t done = 0; written && done < bytes.size();) {
-      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      written = n > 0;
-      if (written) done += std::size_t(n);
-    }
-    written = ::close(fd) == 0 && written;
-    if (!written) errors << "talvo-dat: cannot write " << name << ": " << std::strerror(errno) << "\n";
-    return written;
+    files_.push_back(std::move(file));
+    return true;
   }
 
   bool RenameAll(std::ostream& errors) {
-    for (auto& file : files_) {
-      if (::rename(file.temporary.c_str(), file.name.c_str()) != 0) {
-        errors << "talvo-dat: cannot write " << file.name << ": " << std::strerror(errno) << "\n";
+    for (PendingFile& file : files_) {
+      std::string error;
+      if (!file.Commit(error)) {
+        errors << "talvo-dat: " << error << "\n";
         return false;
       }
-      file.temporary.clear();
     }
     return true;
   }
 
  private:
-  struct File {
-    std::string name, temporary;
-  };
-  std::vector<File> files_;
+  std::vector<PendingFile> files_;
 };
 
 }  // namespace
@@ -124,9 +99,9 @@ PreparedBuild PrepareBuild(std::string_view text, const std::string& sourceName,
 
 void ReportBuild(const PreparedBuild& built, std::ostream& errors) {
   for (const BuildFinding& f : built.findings) {
-    errors << f.file;
-    if (f.line > 0) errors << ":" << f.line;
-    errors << ": " << (f.warning ? "warning: " : "") << f.message << "\n";
+    errors << ShownText(f.file + (f.line > 0 ? ":" + std::to_string(f.line) : "") + ": " +
+                        (f.warning ? "warning: " : "") + f.message)
+           << "\n";
   }
 }
 

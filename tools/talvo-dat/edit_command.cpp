@@ -16,6 +16,9 @@
 #include "data/data_file.h"
 #include "data/user_data.h"
 #include "tools/talvo-dat/build_command.h"
+#include "tools/talvo-dat/file_output.h"
+#include "ui/regular_file.h"
+#include "ui/shown_text.h"
 
 namespace talvo {
 
@@ -30,23 +33,20 @@ enum Status { kFine = 0, kRuleBroken = 1, kIoError = 2 };
 constexpr std::string_view kListMark = "#!";
 
 bool ReadText(const fs::path& path, std::string& text, std::ostream& errors) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    errors << "talvo-dat: cannot read " << path.string() << ": " << std::strerror(errno) << "\n";
+  FileRead read = ReadRegularFile(path.string(), kMaxDataFileBytes);
+  if (!read.bytes) {
+    errors << ShownText("talvo-dat: cannot read " + path.string() + ": " + read.error) << "\n";
     return false;
   }
-  std::ostringstream all;
-  all << in.rdbuf();
-  text = all.str();
+  text = std::move(*read.bytes);
   return true;
 }
 
 bool WriteText(const fs::path& path, const std::string& text, std::ostream& errors) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(text.data(), std::streamsize(text.size()));
-  if (out) out.close();
-  if (!out) errors << "talvo-dat: cannot write " << path.string() << ": " << std::strerror(errno) << "\n";
-  return bool(out);
+  std::string error;
+  if (ReplaceFile(path.string(), text, error)) return true;
+  errors << "talvo-dat: " << error << "\n";
+  return false;
 }
 
 // The source without the error list a previous round put at its top.
@@ -163,14 +163,16 @@ int EditUserSource(const std::string& shippedSource, std::ostream& out, std::ost
       const int status = WriteBuild(built, dat.string(), adr.string(), errors);
       if (status != kFine) return status;
       for (const BuildFinding& f : built.findings)
-        errors << f.file << (f.line > 0 ? ":" + std::to_string(f.line) : "") << ": warning: " << f.message << "\n";
+        errors << ShownText(f.file + (f.line > 0 ? ":" + std::to_string(f.line) : "") + ": warning: " + f.message)
+               << "\n";
       out << "talvo-dat: built " << dat.string() << ", TALVO.ADR, TALVO.FRQ and TALVO.MAP: " << built.sizes.stations - 1
           << " station lines, " << built.sizes.details << " stations\n";
       return kFine;
     }
     if (again && text == before) {
       if (!WriteText(source, ErrorList(built, source.string()) + text, errors)) return kIoError;
-      for (const std::string& finding : Findings(built, source.string(), source.string())) errors << finding << "\n";
+      for (const std::string& finding : Findings(built, source.string(), source.string()))
+        errors << ShownText(finding) << "\n";
       errors << "talvo-dat: " << source.string() << " still has errors (listed at its top); " << dat.string()
              << " was left as it was\n";
       return kRuleBroken;

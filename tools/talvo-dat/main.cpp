@@ -29,6 +29,9 @@
 #include "tools/talvo-dat/edit_command.h"
 #include "tools/talvo-dat/export_command.h"
 #include "data/data_lookup.h"
+#include "tools/talvo-dat/file_output.h"
+#include "ui/regular_file.h"
+#include "ui/shown_text.h"
 
 namespace {
 
@@ -116,43 +119,25 @@ bool IsDirectory(const std::string& name) {
 }
 
 std::optional<std::string> ReadFile(const std::string& name) {
-  // A folder opens like a file and reads as nothing, which is no data file.
-  if (IsDirectory(name)) {
-    std::cerr << "talvo-dat: cannot read " << name << ": it is a directory, not a file\n";
-    return std::nullopt;
-  }
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
-    std::cerr << "talvo-dat: cannot read " << name << ": " << std::strerror(errno) << "\n";
-    return std::nullopt;
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) {
-    std::cerr << "talvo-dat: cannot read " << name << "\n";
-    return std::nullopt;
-  }
-  return bytes.str();
+  talvo::FileRead read = talvo::ReadRegularFile(name, talvo::kMaxDataFileBytes);
+  if (!read.bytes) std::cerr << talvo::ShownText("talvo-dat: cannot read " + name + ": " + read.error) << "\n";
+  return std::move(read.bytes);
 }
 
 bool WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), std::streamsize(bytes.size()));
-  if (out) out.close();
-  if (!out) {
-    std::cerr << "talvo-dat: cannot write " << name << ": " << std::strerror(errno) << "\n";
-    return false;
-  }
-  return true;
+  std::string error;
+  if (talvo::ReplaceFile(name, bytes, error)) return true;
+  std::cerr << talvo::ShownText("talvo-dat: " + error) << "\n";
+  return false;
 }
 
 // Prints the findings (warnings too unless quiet); true when none is an error.
 bool Report(const std::string& file, const std::vector<talvo::Finding>& findings, bool quiet = false) {
   for (const auto& f : findings) {
     if (f.warning && quiet) continue;
-    std::cerr << file;
-    if (f.line > 0) std::cerr << ":" << f.line;
-    std::cerr << ": " << (f.warning ? "warning: " : "") << f.message << "\n";
+    std::cerr << talvo::ShownText(file + (f.line > 0 ? ":" + std::to_string(f.line) : "") + ": " +
+                                  (f.warning ? "warning: " : "") + f.message)
+              << "\n";
   }
   return !talvo::HasErrors(findings);
 }
@@ -236,6 +221,28 @@ talvo::TableSizes SizesOf(const Arguments& a, std::vector<std::string>& plainLin
   return read.sizes;
 }
 
+// A station source starts (after its comments) with one of its keys; a
+// data file with a station line.
+bool IsStationSource(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (first != std::string_view::npos && line[first] != '#') {
+      line.remove_prefix(first);
+      return line.starts_with("banner:") || line.starts_with("caption:") || line.starts_with("station:");
+    }
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return false;
+}
+
+int StationSourceGiven(const std::string& name) {
+  std::cerr << talvo::ShownText("talvo-dat: " + name + ": this is a station source; use talvo-dat build") << "\n";
+  return kRuleBroken;
+}
+
 std::vector<talvo::Finding> Joined(std::vector<talvo::Finding> first, const std::vector<talvo::Finding>& then) {
   first.insert(first.end(), then.begin(), then.end());
   return first;
@@ -244,9 +251,18 @@ std::vector<talvo::Finding> Joined(std::vector<talvo::Finding> first, const std:
 int Pack(const Arguments& a) {
   auto plain = ReadFile(a.files[0]);
   if (!plain) return kUsageOrIo;
+  if (IsStationSource(*plain)) return StationSourceGiven(a.files[0]);
   auto lines = talvo::SplitPlainLines(*plain);
   std::vector<talvo::Finding> findings;
   const talvo::TableSizes sizes = SizesOf(a, lines, findings);
+  // Without its sizes the file cannot be packed at all: --force would drop
+  // the size line and give a data file of other tables.
+  if (!findings.empty()) {
+    Report(a.files[0], findings);
+    std::cerr << "talvo-dat: " << a.files[0] << ": the table sizes are not known; " << a.files[1]
+              << " not written, even with --force\n";
+    return kRuleBroken;
+  }
   const bool clean = Report(a.files[0], Joined(findings, talvo::CheckPlainFile(lines, sizes)), a.quiet);
   return PackChecked(a, talvo::WithSizeLine(lines, sizes), clean);
 }
@@ -290,6 +306,7 @@ int Check(const Arguments& a) {
   if (!bytes) return kUsageOrIo;
   if (talvo::LooksLikeMapAreas(*bytes)) return talvo::CheckMapAreasFile(a.files[0], *bytes, std::cerr);
   const bool stored = talvo::LooksStored(*bytes);
+  if (!stored && IsStationSource(*bytes)) return StationSourceGiven(a.files[0]);
   talvo::StoredFile file;
   if (stored) file = talvo::ReadStoredFile(*bytes);
   std::vector<std::string> lines = stored ? file.lines : talvo::SplitPlainLines(*bytes);
@@ -298,6 +315,12 @@ int Check(const Arguments& a) {
     for (std::string& line : plain) talvo::Descramble(line, talvo::FormScrambleKey());
   std::vector<talvo::Finding> findings;
   const talvo::TableSizes sizes = SizesOf(a, plain, findings);
+  // Every line would be measured against sizes the file does not have.
+  if (!findings.empty()) {
+    Report(a.files[0], findings);
+    std::cerr << "talvo-dat: " << a.files[0] << ": the table sizes are not known; the lines are checked once the size line is right\n";
+    return kRuleBroken;
+  }
   lines.resize(plain.size());
   file.lines = lines;
   file.endsInLoneCr.resize(lines.size());

@@ -1,3 +1,4 @@
+#include "ui/shown_text.h"
 #include "ui/terminal/console.h"
 
 #include <fcntl.h>
@@ -42,7 +43,7 @@ using namespace std::chrono_literals;
 using Instant = std::chrono::nanoseconds;
 
 [[noreturn]] void Fail(const std::string& message) {
-  std::fputs(("talvo: " + message + "\n").c_str(), stderr);
+  std::fputs(("talvo: " + ShownText(message) + "\n").c_str(), stderr);
   std::exit(1);
 }
 

@@ -7,8 +7,8 @@
 
 namespace talvo::ui {
 
-// The whole file, byte for byte; nullopt with the reason (from errno) when it
-// cannot be read.
+// The whole data file, byte for byte; nullopt with the reason when it cannot
+// be read or is no regular file of a data file's size (ui/regular_file.h).
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error);
 
 }  // namespace talvo::ui
