@@ -31,7 +31,30 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &facts) == 0;
 }
 
+std::string LinkText(const std::string& path) {
+  std::string text(256, '\0');
+  for (;;) {
+    const ssize_t length = ::readlink(path.c_str(), text.data(), text.size());
+    if (length < 0) return {};
+    if (std::size_t(length) < text.size()) {
+      text.resize(std::size_t(length));
+      return text;
+    }
+    text.resize(text.size() * 2);
+  }
+}
+
 }  // namespace
+
+std::string ResolveDataSet(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (LinkText(path) != std::string(kDataSetLink) + "/" + name) return path;
+  const std::string generation = LinkText(Joined(folder, kDataSetLink));
+  if (generation.empty() || generation.front() == '/') return path;
+  return Joined(folder, generation + "/" + name);
+}
 
 std::string InstalledDataDirectory(const std::string& executablePath) {
   const std::string binFolder = FolderOf(executablePath);
@@ -53,12 +76,12 @@ std::string RunningExecutablePath() {
 }
 
 DataFileChoice ChooseDataFile(const std::string& installedDirectory, const std::string& userDirectory) {
-  if (Exists(kDataFileName)) return {kDataFileName, {}};
+  if (Exists(kDataFileName)) return {ResolveDataSet(kDataFileName), {}};
   std::string notFound;
   for (const std::string& directory : {userDirectory, installedDirectory}) {
     if (directory.empty()) continue;
     const std::string file = Joined(directory, kDataFileName);
-    if (Exists(file)) return {file, {}};
+    if (Exists(file)) return {ResolveDataSet(file), {}};
     notFound += (notFound.empty() ? "" : " nor in ") + directory;
   }
   return {kDataFileName, notFound};

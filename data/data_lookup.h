@@ -16,6 +16,20 @@ std::string InstalledDataDirectory(const std::string& executablePath);
 // The executable's own path, symbolic links resolved; empty when unknown.
 std::string RunningExecutablePath();
 
+// A data folder that talvo-dat builds into holds its files as one set: each
+// of TALVO.DAT, TALVO.ADR, TALVO.FRQ (and any file added to the set) is a
+// link to ".set/NAME", and ".set" a link to the generation folder
+// ".sets/GENERATION" that holds them all, switched by one rename.  A reader
+// resolves ".set" once and reads every file of the set from that generation.
+inline constexpr const char* kDataSetLink = ".set";
+inline constexpr const char* kDataSetsFolder = ".sets";
+// The lock file of the folder's writers.
+inline constexpr const char* kWriterLockFile = ".talvo-dat.lock";
+
+// The file of such a set as one generation holds it ("FOLDER/.sets/G/NAME"),
+// so that the files beside it are of the same set; any other path as it is.
+std::string ResolveDataSet(const std::string& path);
+
 // Where the data file is read from, as every reader of it is given it; the
 // address and frequency facts files sit beside it.
 struct DataFileChoice {

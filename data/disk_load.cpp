@@ -25,7 +25,14 @@ std::optional<std::string> DiskFiles::Load(const std::string& name, std::string*
 
 void DiskFiles::Fail(const std::string& message) { throw LoadFailed(ShownText(message)); }
 
-bool LoadStationsFromDisk(StationData& d, std::vector<FrequencyFacts>& facts, std::string& error) {
+std::string MissingFactsNotice(const std::string& dataFilePath) {
+  return ShownText("no " + FrequencyFactsPath(dataFilePath) + " beside " + dataFilePath +
+                   ": the sidebands and dial frequencies are not known; every frequency is taken as a published "
+                   "carrier on USB (talvo-dat build writes the file; talvo-dat unpack and pack keep it)");
+}
+
+bool LoadStationsFromDisk(StationData& d, std::vector<FrequencyFacts>& facts, std::string& error,
+                          std::string* notice) {
   try {
     d.ScrambleKey = FormScrambleKey();
     ReadTableSizes(d);
@@ -42,6 +49,7 @@ bool LoadStationsFromDisk(StationData& d, std::vector<FrequencyFacts>& facts, st
     error = ShownText(loaded.error);
     return false;
   }
+  if (!loaded.found && notice) *notice = MissingFactsNotice(d.DataFilePath);
   facts = std::move(loaded.rows);
   return true;
 }

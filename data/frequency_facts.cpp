@@ -232,6 +232,8 @@ std::string FrequencyFactsPath(const std::string& dataFilePath) {
                                     : dataFilePath.substr(0, slash + 1) + kFrequencyFactsFileName;
 }
 
+std::string PlainFactsPath(const std::string& plainPath) { return plainPath + ".frq"; }
+
 FrequencyFactsLoad LoadFrequencyFacts(const std::string& dataFilePath, const std::vector<std::string>& stationLines) {
   const std::string path = FrequencyFactsPath(dataFilePath);
   const FileRead read = ReadRegularFile(path, kMaxDataFileBytes);

@@ -96,6 +96,10 @@ FrequencyFactsLoad ParseFrequencyFacts(std::string_view text, const std::vector<
 // TALVO.FRQ in the data file's directory.
 std::string FrequencyFactsPath(const std::string& dataFilePath);
 
+// Where `talvo-dat unpack` puts the facts of the plain file it writes, and
+// `pack` takes them from: beside it, its name with ".frq" added.
+std::string PlainFactsPath(const std::string& plainPath);
+
 // Reads TALVO.FRQ from beside the data file.  No file: found is false and
 // rows hold the defaults.  A file that cannot be read or does not fit the
 // station lines: error says why and rows hold the defaults.

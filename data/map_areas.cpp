@@ -1,6 +1,7 @@
 #include "data/map_areas.h"
 
 #include "geo/coordinates.h"
+#include "ui/regular_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -372,15 +373,13 @@ std::string MapAreasPath(std::string_view dataPath) {
 
 MapAreasFile LoadMapAreas(const std::string& dataPath) {
   const std::string path = MapAreasPath(dataPath);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const FileRead read = ReadRegularFile(path, kMaxDataFileBytes);
+  if (!read.bytes) {
     MapAreasFile none;
-    if (errno != ENOENT) none.error = path + ": cannot be read: " + std::strerror(errno);
+    if (!read.missing) none.error = path + ": cannot be read: " + read.error;
     return none;
   }
-  std::ostringstream all;
-  all << in.rdbuf();
-  return ParseMapAreas(all.str(), path);
+  return ParseMapAreas(*read.bytes, path);
 }
 
 }  // namespace talvo

@@ -361,7 +361,9 @@ int RunNowCommand(const std::vector<std::string>& args, const CommandContext& co
   if (!options) {
     return cli::UsageError("talvo: now", error, kNowUsage, context.err);
   }
-  const auto loaded = LoadSchedule(context.data, error);
+  std::string notice;
+  const auto loaded = LoadSchedule(context.data, error, &notice);
+  if (!notice.empty()) std::fprintf(context.err, "talvo: warning: %s\n", notice.c_str());
   if (!loaded) {
     std::fprintf(context.err, "talvo: %s\n", error.c_str());
     return 1;

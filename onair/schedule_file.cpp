@@ -8,14 +8,14 @@
 
 namespace talvo::onair {
 
-std::optional<schedule::Schedule> LoadSchedule(const DataFileChoice& file, std::string& error) {
+std::optional<schedule::Schedule> LoadSchedule(const DataFileChoice& file, std::string& error, std::string* notice) {
   // The program's own loader, so that a damaged file is refused with the
   // message the program gives.
   DiskFiles files;
   StationData d(files, TableSizes{});
   d.dataFile = file;
   std::vector<FrequencyFacts> facts;
-  if (!LoadStationsFromDisk(d, facts, error)) return std::nullopt;
+  if (!LoadStationsFromDisk(d, facts, error, notice)) return std::nullopt;
   MapAreasFile areas = LoadMapAreas(file.path);
   if (!areas.error.empty()) {
     error = areas.error;

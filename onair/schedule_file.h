@@ -12,6 +12,8 @@ namespace talvo::onair {
 
 // The schedule, or nullopt with the message naming the file (and line) that
 // could not be read.
-std::optional<schedule::Schedule> LoadSchedule(const DataFileChoice& file, std::string& error);
+// With no frequency facts beside the data file, `notice` says so.
+std::optional<schedule::Schedule> LoadSchedule(const DataFileChoice& file, std::string& error,
+                                               std::string* notice = nullptr);
 
 }  // namespace talvo::onair

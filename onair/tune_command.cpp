@@ -88,7 +88,9 @@ int RunTuneCommand(const std::vector<std::string>& args, const CommandContext& c
     std::fprintf(context.err, "talvo: %s\n", error.c_str());
     return 2;
   }
-  const auto loaded = LoadSchedule(context.data, error);
+  std::string notice;
+  const auto loaded = LoadSchedule(context.data, error, &notice);
+  if (!notice.empty()) std::fprintf(context.err, "talvo: warning: %s\n", notice.c_str());
   if (!loaded) {
     std::fprintf(context.err, "talvo: %s\n", error.c_str());
     return 1;

@@ -1,8 +1,14 @@
 // talvo-dat edit and build into the user's data folder, run as a user runs
 // them, with an editor that is a script doing one step each time it is opened.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -177,6 +183,75 @@ TEST_F(TalvoDatEdit, AnEditorThatFailsBuildsNothing) {
   EXPECT_EQ(edit.status, 1);
   EXPECT_NE(edit.err.find("the editor ended with status 3"), std::string::npos) << edit.err;
   EXPECT_FALSE(fs::exists(Folder() / "TALVO.DAT"));
+}
+
+// A command started through the shell, not waited for.
+pid_t Start(const std::string& command) {
+  const pid_t child = fork();
+  if (child == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+int Wait(pid_t child) {
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// One writer at a time: a build while another writer holds the folder waits,
+// says so, and writes only once the other is done.
+TEST_F(TalvoDatEdit, ASecondWriterWaitsForTheFirst) {
+  fs::create_directories(Folder());
+  const int held = ::open((Folder() / ".talvo-dat.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const std::string env = "XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' ";
+  const pid_t build = Start(env + kTool + " build " + TALVO_SOURCE_DIR + "/stations/stations.txt >'" +
+                            (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'");
+  for (int i = 0; i < 200 && Read(dir_ / "err").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(Read(dir_ / "err"), "talvo-dat: another talvo-dat (build or edit) is writing " + Folder().string() +
+                                    "; waiting for it to end\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(fs::exists(Folder() / "TALVO.DAT")) << "nothing written while the other writer holds the folder";
+  ::close(held);
+  EXPECT_EQ(Wait(build), 0) << Read(dir_ / "err");
+  EXPECT_TRUE(fs::exists(Folder() / "TALVO.DAT"));
+}
+
+// Two writers building different sources over and over, and a reader
+// meanwhile: every read finds the data file and its frequency facts of one
+// build, never one of each (which the facts' check would refuse).
+TEST_F(TalvoDatEdit, AReaderNeverSeesAMixedSetWhileTwoWritersBuild) {
+  const std::string shipped = Read(std::string(TALVO_SOURCE_DIR) + "/stations/stations.txt");
+  std::ofstream(dir_ / "a.txt") << shipped;
+  std::ofstream(dir_ / "b.txt") << shipped + kAddedStation;
+  const std::string env = "XDG_DATA_HOME='" + (dir_ / "xdg").string() + "' ";
+  ASSERT_EQ(std::system((env + kTool + " build " + (dir_ / "a.txt").string() + " >/dev/null 2>&1").c_str()), 0);
+  const auto writer = [&](const char* source) {
+    return Start("for i in 1 2 3 4 5 6 7 8 9 10 11 12; do " + env + kTool + " build " + (dir_ / source).string() +
+                 " >/dev/null 2>&1 || exit 1; done");
+  };
+  const pid_t a = writer("a.txt"), b = writer("b.txt");
+  int reads = 0, failed = 0;
+  std::string failure;
+  const std::string read = "cd '" + dir_.string() + "' && " + env + kTool + " export csv >/dev/null 2>'" +
+                           (dir_ / "read.err").string() + "'";
+  std::map<pid_t, int> ended;  // each writer's exit status
+  while (ended.size() < 2) {
+    ++reads;
+    if (std::system(read.c_str()) != 0) ++failed, failure = Read(dir_ / "read.err");
+    for (const pid_t writer : {a, b}) {
+      int status = 0;
+      if (!ended.contains(writer) && waitpid(writer, &status, WNOHANG) == writer)
+        ended[writer] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+  }
+  EXPECT_EQ(ended[a], 0);
+  EXPECT_EQ(ended[b], 0);
+  EXPECT_GT(reads, 5);
+  EXPECT_EQ(failed, 0) << "of " << reads << " reads; " << failure;
+  EXPECT_EQ(std::system(read.c_str()), 0) << Read(dir_ / "read.err");
 }
 
 }  // namespace

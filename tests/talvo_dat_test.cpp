@@ -378,7 +378,8 @@ TEST_F(TalvoDat, BuildWritesItsFilesAllOrNone) {
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"ADR.DIR", "TALVO.DAT", "stderr", "stdout"})) << "no temporary file left";
+  EXPECT_EQ(left, (std::vector<std::string>{".talvo-dat.lock", "ADR.DIR", "TALVO.DAT", "stderr", "stdout"}))
+      << "no temporary file left";
 
   const ToolRun built = Tool("build " + source + " " + Path("TALVO.DAT") + " " + Path("TALVO.ADR"));
   EXPECT_EQ(built.status, 0) << built.err;
@@ -528,6 +529,59 @@ TEST_F(TalvoDat, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(Tool(command).status, 0) << command << ": with room it is written";
     EXPECT_NE(Read(Path("OUT")), old) << command;
   }
+}
+
+// The frequency facts go with the data through unpack and pack: Athens
+// keeps its dial frequency, Murmansk its lower sideband.  Where they are
+// missing all the same, the commands that need them say so, once.
+TEST_F(TalvoDat, UnpackAndPackKeepTheFrequencyFacts) {
+  const std::string shipped = std::string(TALVO_BINARY_DIR) + "/TALVO.DAT";
+  const ToolRun unpack = Tool("unpack " + shipped + " " + Path("stations.txt"));
+  ASSERT_EQ(unpack.status, 0) << unpack.err;
+  EXPECT_EQ(Read(Path("stations.txt.frq")), Read(std::string(TALVO_BINARY_DIR) + "/TALVO.FRQ"));
+  fs::create_directory(Path("mine"));
+  const ToolRun pack = Tool("pack --quiet " + Path("stations.txt") + " " + Path("mine/TALVO.DAT"));
+  ASSERT_EQ(pack.status, 0) << pack.err;
+  EXPECT_EQ(Read(Path("mine/TALVO.FRQ")), Read(std::string(TALVO_BINARY_DIR) + "/TALVO.FRQ"));
+  const ToolRun csv = Tool("export csv --data " + Path("mine/TALVO.DAT"));
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, Tool("export csv --data " + shipped).out);
+  EXPECT_NE(csv.out.find("SVJ4,4481.0,USB,dial,4481.0"), std::string::npos) << "Athens as published, the dial's";
+  EXPECT_NE(csv.out.find("RKS72,6328.5,LSB,carrier,6330.4"), std::string::npos) << "Murmansk on the lower sideband";
+  EXPECT_EQ(csv.err, "");
+
+  // Facts that no longer fit the edited lines are refused, naming their line.
+  std::string plain = Read(Path("stations.txt"));
+  const std::size_t athens = plain.find("Athens ");
+  ASSERT_NE(athens, std::string::npos);
+  plain.replace(plain.find("SVJ4 ", athens), 5, "SVJ5 ");
+  Write(Path("stations.txt"), plain);
+  const ToolRun stale = Tool("pack --quiet " + Path("stations.txt") + " " + Path("other.dat"));
+  EXPECT_EQ(stale.status, 1);
+  EXPECT_NE(stale.err.find(Path("stations.txt.frq") + " line "), std::string::npos) << stale.err;
+  EXPECT_NE(stale.err.find("callsign \"SVJ4\" are not"), std::string::npos) << stale.err;
+  EXPECT_FALSE(fs::exists(Path("other.dat")));
+
+  // No facts at all: pack and every reader of them say so once.
+  fs::remove(Path("stations.txt.frq"));
+  fs::remove(Path("mine/TALVO.FRQ"));
+  const ToolRun bare = Tool("pack " + Path("stations.txt") + " " + Path("mine/TALVO.DAT"));
+  EXPECT_EQ(bare.status, 0) << bare.err;
+  EXPECT_NE(bare.err.find("warning: no " + Path("stations.txt.frq")), std::string::npos) << bare.err;
+  EXPECT_FALSE(fs::exists(Path("mine/TALVO.FRQ")));
+  const std::string said = "warning: no " + Path("mine/TALVO.FRQ") + " beside " + Path("mine/TALVO.DAT") +
+                           ": the sidebands and dial frequencies are not known";
+  const ToolRun guessed = Tool("export json --data " + Path("mine/TALVO.DAT"));
+  EXPECT_EQ(guessed.status, 0);
+  EXPECT_EQ(guessed.err.substr(0, guessed.err.find(':') + 1), "talvo-dat:");
+  EXPECT_NE(guessed.err.find(said), std::string::npos) << guessed.err;
+  EXPECT_EQ(std::count(guessed.err.begin(), guessed.err.end(), '\n'), 1) << guessed.err;
+  const std::string talvo = std::string(TALVO_BINARY_DIR) + "/talvo";
+  const std::string now = "cd " + Path("mine") + " && " + talvo + " now --within 1440 >/dev/null 2>" + Path("now.err");
+  ASSERT_EQ(std::system(now.c_str()), 0);
+  const std::string nowErr = Read(Path("now.err"));
+  EXPECT_NE(nowErr.find("talvo: warning: no TALVO.FRQ beside TALVO.DAT: the sidebands"), std::string::npos) << nowErr;
+  EXPECT_EQ(std::count(nowErr.begin(), nowErr.end(), '\n'), 1) << nowErr;
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <functional>
 #include <ostream>
-#include <sstream>
+#include <utility>
 #include <vector>
+
+#include "data/address_file.h"
 
 #include "data/data_check.h"
 #include "data/data_codec.h"
@@ -37,35 +39,26 @@ bool Read(const std::string& name, std::string& bytes, std::ostream& errors) {
   return true;
 }
 
-// Files written all or none: each to a temporary file beside it, and only
-// when every one is written are they renamed into place.
-class AllOrNone {
- public:
-  bool Add(const std::string& name, const std::string& bytes, std::ostream& errors) {
-    PendingFile file;
-    std::string error;
-    if (!file.Write(name, bytes, error)) {
-      errors << "talvo-dat: " << error << "\n";
-      return false;
-    }
-    files_.push_back(std::move(file));
-    return true;
-  }
+// Every file of a build's set, by its name in a data folder: a file added
+// to the set is one line here.
+std::vector<std::pair<std::string, std::string>> BuiltFiles(const PreparedBuild& built) {
+  return {
+      {kDataFileName, built.dat},
+      {kAddressFileName, built.adr},
+      {kFrequencyFactsFileName, built.frq},
+      {kMapAreasFileName, built.map},
+  };
+}
 
-  bool RenameAll(std::ostream& errors) {
-    for (PendingFile& file : files_) {
-      std::string error;
-      if (!file.Commit(error)) {
-        errors << "talvo-dat: " << error << "\n";
-        return false;
-      }
-    }
-    return true;
-  }
+std::string Beside(const std::string& path, const std::string& name) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
+}
 
- private:
-  std::vector<PendingFile> files_;
-};
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
 
 }  // namespace
 
@@ -106,19 +99,39 @@ void ReportBuild(const PreparedBuild& built, std::ostream& errors) {
 }
 
 int WriteBuild(const PreparedBuild& built, const std::string& dat, const std::string& adr, std::ostream& errors) {
-  AllOrNone files;
-  const bool written = files.Add(dat, built.dat, errors) && files.Add(adr, built.adr, errors) &&
-                       files.Add(FrequencyFactsPath(dat), built.frq, errors) &&
-                       files.Add(MapAreasPath(dat), built.map, errors) && files.RenameAll(errors);
-  if (!written) {
+  // DAT and ADR where they are named, the others beside DAT.
+  FileSet files;
+  for (auto& [name, bytes] : BuiltFiles(built))
+    files.Add(name == kDataFileName ? dat : name == kAddressFileName ? adr : Beside(dat, name), bytes);
+  if (std::string error; !files.Write(error)) {
+    errors << ShownText("talvo-dat: " + error) << "\n";
     errors << "talvo-dat: " << dat << " and " << adr << " not written\n";
     return kIoError;
   }
   return kFine;
 }
 
-int BuildFromSource(const std::string& sourceName, const std::string& dat, const std::string& adr,
-                    std::ostream& errors) {
+int WriteBuildIntoFolder(const PreparedBuild& built, const std::string& folder, std::ostream& errors) {
+  FileSet files;
+  for (auto& [name, bytes] : BuiltFiles(built)) files.Add(name, bytes);
+  if (std::string error; !files.WriteGeneration(folder, error)) {
+    errors << ShownText("talvo-dat: " + error) << "\n";
+    errors << "talvo-dat: nothing written into " << folder << "; the data built before left as they were\n";
+    return kIoError;
+  }
+  return kFine;
+}
+
+namespace {
+
+// The source read, checked and built with the folder locked for writers.
+int Build(const std::string& sourceName, const std::string& lockFolder, std::ostream& errors,
+          const std::function<int(const PreparedBuild&)>& write, const std::string& dat, const std::string& adr) {
+  WriterLock lock;
+  if (std::string error; !lock.Take(lockFolder, errors, error)) {
+    errors << ShownText("talvo-dat: " + error) << "\n";
+    return kIoError;
+  }
   std::string text;
   if (!Read(sourceName, text, errors)) return kIoError;
   const PreparedBuild built = PrepareBuild(text, sourceName, dat);
@@ -127,7 +140,23 @@ int BuildFromSource(const std::string& sourceName, const std::string& dat, const
     errors << "talvo-dat: " << dat << " and " << adr << " not written\n";
     return kRuleBroken;
   }
-  return WriteBuild(built, dat, adr, errors);
+  return write(built);
+}
+
+}  // namespace
+
+int BuildFromSource(const std::string& sourceName, const std::string& dat, const std::string& adr,
+                    std::ostream& errors) {
+  return Build(sourceName, FolderOf(dat), errors, [&](const PreparedBuild& built) {
+    return WriteBuild(built, dat, adr, errors);
+  }, dat, adr);
+}
+
+int BuildIntoFolder(const std::string& sourceName, const std::string& folder, std::ostream& errors) {
+  const std::string dat = folder + "/" + kDataFileName, adr = folder + "/" + kAddressFileName;
+  return Build(sourceName, folder, errors, [&](const PreparedBuild& built) {
+    return WriteBuildIntoFolder(built, folder, errors);
+  }, dat, adr);
 }
 
 }  // namespace talvo

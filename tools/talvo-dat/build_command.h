@@ -28,7 +28,12 @@ inline constexpr const char* kBuildHelp =
     "station source kept there (see 'talvo-dat edit').\n";
 
 // Exit status as the other commands: 0 fine, 1 a rule broken, 2 I/O error.
+// The folder of DAT is locked for writers while it runs (a second build
+// waits); the files are written all or none.
 int BuildFromSource(const std::string& source, const std::string& dat, const std::string& adr, std::ostream& errors);
+// The same into a data folder, locked, its files replaced as one set
+// (FileSet::WriteGeneration).
+int BuildIntoFolder(const std::string& source, const std::string& folder, std::ostream& errors);
 
 struct BuildFinding {
   std::string file;  // the source, or the data file it would make
@@ -46,7 +51,10 @@ struct PreparedBuild {
 };
 PreparedBuild PrepareBuild(std::string_view text, const std::string& sourceName, const std::string& datName);
 void ReportBuild(const PreparedBuild& built, std::ostream& errors);
-// DAT, ADR, and TALVO.FRQ and TALVO.MAP beside DAT.
+// DAT, ADR, and TALVO.FRQ and TALVO.MAP beside DAT, all or none.
 int WriteBuild(const PreparedBuild& built, const std::string& dat, const std::string& adr, std::ostream& errors);
+// Every file of the build into the data folder as one set; the caller holds
+// the folder's WriterLock.
+int WriteBuildIntoFolder(const PreparedBuild& built, const std::string& folder, std::ostream& errors);
 
 }  // namespace talvo

@@ -129,6 +129,12 @@ int EditUserSource(const std::string& shippedSource, std::ostream& out, std::ost
     errors << "talvo-dat: cannot make " << folder.string() << ": " << error.message() << "\n";
     return kIoError;
   }
+  // Held to the end: a second edit or build waits, so no edit is lost.
+  WriterLock lock;
+  if (std::string why; !lock.Take(folder.string(), errors, why)) {
+    errors << ShownText("talvo-dat: " + why) << "\n";
+    return kIoError;
+  }
   if (!fs::exists(source, error)) {
     if (shippedSource.empty()) {
       errors << "talvo-dat: no shipped station source (share/talvo/stations.txt) to start " << source.string()
@@ -160,7 +166,7 @@ int EditUserSource(const std::string& shippedSource, std::ostream& out, std::ost
     const PreparedBuild built = PrepareBuild(text, source.string(), dat.string());
     if (built.clean) {
       if (!WriteText(source, text, errors)) return kIoError;
-      const int status = WriteBuild(built, dat.string(), adr.string(), errors);
+      const int status = WriteBuildIntoFolder(built, folder.string(), errors);
       if (status != kFine) return status;
       for (const BuildFinding& f : built.findings)
         errors << ShownText(f.file + (f.line > 0 ? ":" + std::to_string(f.line) : "") + ": warning: " + f.message)

@@ -36,7 +36,9 @@ struct ExportData {
 
 // The data file and the frequency facts beside it; nullopt with the reason,
 // naming the file and line, when either cannot be read.
-std::optional<ExportData> LoadExportData(const std::string& dataFile, std::string& error);
+// With no frequency facts beside it, `notice` says so.
+std::optional<ExportData> LoadExportData(const std::string& dataFile, std::string& error,
+                                         std::string* notice = nullptr);
 
 std::string ExportCsv(const ExportData& data);
 std::string ExportJson(const ExportData& data);

@@ -29,6 +29,7 @@
 #include "tools/talvo-dat/edit_command.h"
 #include "tools/talvo-dat/export_command.h"
 #include "data/data_lookup.h"
+#include "data/frequency_facts.h"
 #include "tools/talvo-dat/file_output.h"
 #include "ui/regular_file.h"
 #include "ui/shown_text.h"
@@ -263,8 +264,45 @@ int Pack(const Arguments& a) {
               << " not written, even with --force\n";
     return kRuleBroken;
   }
-  const bool clean = Report(a.files[0], Joined(findings, talvo::CheckPlainFile(lines, sizes)), a.quiet);
-  return PackChecked(a, talvo::WithSizeLine(lines, sizes), clean);
+  bool clean = Report(a.files[0], Joined(findings, talvo::CheckPlainFile(lines, sizes)), a.quiet);
+
+  // The frequency facts unpack put beside the plain file go beside the data
+  // file, checked against its station lines (the end marker left out).
+  const std::string plainFacts = talvo::PlainFactsPath(a.files[0]);
+  const std::string facts = talvo::FrequencyFactsPath(a.files[1]);
+  talvo::FileRead factsRead = talvo::ReadRegularFile(plainFacts, talvo::kMaxDataFileBytes);
+  if (factsRead.bytes) {
+    const int count = std::clamp(int(sizes.stations) - 1, 0, int(lines.size()));
+    const std::vector<std::string> stationLines(lines.begin(), lines.begin() + count);
+    const talvo::FrequencyFactsLoad load = talvo::ParseFrequencyFacts(*factsRead.bytes, stationLines, plainFacts);
+    if (!load.error.empty()) {
+      std::cerr << talvo::ShownText(load.error) << "\n";
+      clean = false;
+      factsRead.bytes.reset();
+    }
+  } else if (!factsRead.missing) {
+    std::cerr << talvo::ShownText("talvo-dat: cannot read " + plainFacts + ": " + factsRead.error) << "\n";
+    clean = false;
+  }
+  if (!clean && !a.force) {
+    std::cerr << "talvo-dat: " << a.files[0] << " breaks the rules above; " << a.files[1]
+              << " not written (--force writes it anyway)\n";
+    return kRuleBroken;
+  }
+  if (!factsRead.bytes && !a.quiet)
+    std::cerr << talvo::ShownText("talvo-dat: warning: " +
+                                  (factsRead.missing ? "no " + plainFacts : plainFacts + " not used") + ": " + facts +
+                                  " not written; without it the sidebands and dial frequencies of " + a.files[1] +
+                                  " are not known")
+              << "\n";
+  talvo::FileSet files;
+  files.Add(a.files[1], talvo::PackedFile(talvo::WithSizeLine(lines, sizes)));
+  if (factsRead.bytes) files.Add(facts, *factsRead.bytes);
+  if (std::string error; !files.Write(error)) {
+    std::cerr << talvo::ShownText("talvo-dat: " + error) << "\n";
+    return kUsageOrIo;
+  }
+  return clean ? kFine : kRuleBroken;
 }
 
 // Why the bytes are no stored data file, or "" when they look like one: its
@@ -298,7 +336,23 @@ int Unpack(const Arguments& a) {
               << " not written\n";
     return kRuleBroken;
   }
-  return WriteFile(a.files[1], talvo::UnpackedFile(talvo::SplitStoredLines(*stored))) ? kFine : kUsageOrIo;
+  const std::string unpacked = talvo::UnpackedFile(talvo::SplitStoredLines(*stored));
+  if (a.addresses) return WriteFile(a.files[1], unpacked) ? kFine : kUsageOrIo;
+  // The frequency facts travel beside the plain file, for pack to take back.
+  const std::string facts = talvo::FrequencyFactsPath(a.files[0]);
+  const talvo::FileRead factsRead = talvo::ReadRegularFile(facts, talvo::kMaxDataFileBytes);
+  if (!factsRead.bytes)
+    std::cerr << talvo::ShownText("talvo-dat: " + (factsRead.missing ? "no " + facts : "cannot read " + facts + ": " + factsRead.error) +
+                                  ": no frequency facts written beside " + a.files[1])
+              << "\n";
+  talvo::FileSet files;
+  files.Add(a.files[1], unpacked);
+  if (factsRead.bytes) files.Add(talvo::PlainFactsPath(a.files[1]), *factsRead.bytes);
+  if (std::string error; !files.Write(error)) {
+    std::cerr << talvo::ShownText("talvo-dat: " + error) << "\n";
+    return kUsageOrIo;
+  }
+  return factsRead.bytes || factsRead.missing ? kFine : kRuleBroken;
 }
 
 int Check(const Arguments& a) {
@@ -397,7 +451,7 @@ int Build(const Arguments& a) {
     return kUsageOrIo;
   }
   const std::string source = a.files.empty() ? folder + "/stations.txt" : a.files[0];
-  const int status = talvo::BuildFromSource(source, folder + "/TALVO.DAT", folder + "/TALVO.ADR", std::cerr);
+  const int status = talvo::BuildIntoFolder(source, folder, std::cerr);
   if (status == kFine) std::cout << "talvo-dat: built " << folder << "/TALVO.DAT, TALVO.ADR, TALVO.FRQ and TALVO.MAP\n";
   return status;
 }
@@ -420,7 +474,9 @@ int Export(const Arguments& a) {
     dat = choice.path;
   }
   std::string error;
-  const std::optional<talvo::ExportData> data = talvo::LoadExportData(dat, error);
+  std::string notice;
+  const std::optional<talvo::ExportData> data = talvo::LoadExportData(dat, error, &notice);
+  if (!notice.empty()) std::cerr << "talvo-dat: warning: " << notice << "\n";
   if (!data) {
     std::cerr << "talvo-dat: " << error << "\n";
     return kRuleBroken;
