@@ -271,11 +271,11 @@ std::string FormatText(const Schedule& s, const std::vector<Broadcast>& list, In
                schedule::ClockText(b.start),
                std::to_string(MinutesTo(b, at)),
                cp437::ToUtf8(station.name),
-               station.itu,
+               cp437::ToUtf8(station.itu),
                std::string(schedule::LabelOf(b.product)),
                AreaCodes(station, b)};
       }
-      row.push_back(q.callsign);
+      row.push_back(cp437::ToUtf8(q.callsign));
       row.push_back(schedule::KhzText(q.published));
       row.push_back(schedule::KhzText(q.dial));
       row.emplace_back(SidebandText(q.sideband));

@@ -27,6 +27,18 @@ TEST(NowListing, AlignedColumnsOneLineAFrequency) {
   EXPECT_EQ(FormatText(s, {}, at, 10min), "nothing on the air in the next 10 minutes\n");
 }
 
+// A control character in the data file's fields is shown as the screens
+// show it, as its code page 437 glyph: never sent to the terminal raw.
+TEST(NowListing, ControlCharactersOfTheDataNeverReachTheTerminal) {
+  schedule::Station echo{"E\x1b[2J", "D\x1b", {"1200", "", "", "", "", "", ""}, {}};
+  echo.frequencies = {testing::Freq("E\x1b]0;", "4000", "ALL")};
+  const schedule::Schedule s({echo});
+  const schedule::Instant at = Minute(2026, 12, 21, 11, 55);
+  const std::string text = FormatText(s, s.Around(at, 10min), at, 10min);
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_NE(text.find("E←[2J    D←    SFC ANAL  -     E←]0;"), std::string::npos) << text;
+}
+
 TEST(NowListing, JsonAsScriptsReadIt) {
   const schedule::Schedule s = testing::SmallSchedule();
   const schedule::Instant at = Minute(2026, 12, 22, 0, 5);

@@ -276,7 +276,7 @@ int Pack(const Arguments& a) {
     const std::vector<std::string> stationLines(lines.begin(), lines.begin() + count);
     const talvo::FrequencyFactsLoad load = talvo::ParseFrequencyFacts(*factsRead.bytes, stationLines, plainFacts);
     if (!load.error.empty()) {
-      std::cerr << talvo::ShownText(load.error) << "\n";
+      std::cerr << talvo::ShownText("talvo-dat: " + load.error) << "\n";
       clean = false;
       factsRead.bytes.reset();
     }
