@@ -27,8 +27,8 @@ void DiskFiles::Fail(const std::string& message) { throw LoadFailed(ShownText(me
 
 std::string MissingFactsNotice(const std::string& dataFilePath) {
   return ShownText("no " + FrequencyFactsPath(dataFilePath) + " beside " + dataFilePath +
-                   ": the sidebands and dial frequencies are not known; every frequency is taken as a published "
-                   "carrier on USB (talvo-dat build writes the file; talvo-dat unpack and pack keep it)");
+                   ": the sidebands and dial frequencies are not known; every frequency is taken as published "
+                   "on USB (talvo-dat build writes the file; talvo-dat unpack and pack keep it)");
 }
 
 bool LoadStationsFromDisk(StationData& d, std::vector<FrequencyFacts>& facts, std::string& error,
