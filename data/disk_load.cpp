@@ -49,7 +49,7 @@ bool LoadStationsFromDisk(StationData& d, std::vector<FrequencyFacts>& facts, st
     error = ShownText(loaded.error);
     return false;
   }
-  if (!loaded.found && notice) *notice = MissingFactsNotice(d.DataFilePath);
+  if (!loaded.found && notice) *notice = MissingFactsNotice(d.dataFile.path);
   facts = std::move(loaded.rows);
   return true;
 }
