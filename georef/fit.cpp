@@ -82,24 +82,24 @@ struct Trial {
   std::string error;
 };
 
-Trial FitWith(const FitRequest& request, const ProjectionSpec& spec) {
+Trial FitWith(const FitRequest& request, const ProjectionSpec& shape) {
   Trial trial;
   std::string error;
-  const std::unique_ptr<Projector> projector = Projector::Create(spec, error);
+  const std::unique_ptr<Projector> projector = Projector::Create(shape, error);
   if (!projector) return {{}, error};
   std::vector<PlanePoint> plane;
   std::vector<double> xs, ys, px, py;
   for (const ControlPoint& p : request.points) {
     const std::optional<PlanePoint> at = projector->Forward(p.place);
-    if (!at) return {{}, "point " + Quoted(FormatControlPoint(p)) + " has no place on the " + ProjectionName(spec.kind) + " chart"};
+    if (!at) return {{}, "point " + Quoted(FormatControlPoint(p)) + " has no place on the " + ProjectionName(shape.kind) + " chart"};
     plane.push_back(*at);
     xs.push_back(at->x), ys.push_back(at->y), px.push_back(p.x), py.push_back(p.y);
   }
   Fit& fit = trial.fit;
-  fit.projection = spec;
+  fit.projection = shape;
   fit.points = request.points;
   Affine& m = fit.planeToPixel;
-  if (spec.kind == ProjectionKind::kPolar) {
+  if (shape.kind == ProjectionKind::kPolar) {
     if (!FitPlane(plane, px, m.a, m.b, m.c) || !FitPlane(plane, py, m.d, m.e, m.f))
       return {{}, "the points lie in a line: a polar chart's fit needs three not in a line"};
   } else {
@@ -109,7 +109,7 @@ Trial FitWith(const FitRequest& request, const ProjectionSpec& spec) {
   }
   if (!(std::fabs(m.a * m.e - m.b * m.d) > 0)) return {{}, "the points give the chart no extent"};
   fit.pixelToPlane = m.Inverse();
-  fit.checked = request.points.size() > PointsNeeded(spec.kind);
+  fit.checked = request.points.size() > PointsNeeded(shape.kind);
   for (std::size_t i = 0; i < request.points.size(); ++i) {
     const ControlPoint& p = request.points[i];
     const PlanePoint at = m.Apply(plane[i]);
@@ -177,30 +177,30 @@ geo::Parsed<Fit> FitChart(const FitRequest& request) {
   if (request.points.size() < needed)
     return {std::nullopt, "a " + ProjectionName(request.kind) + " chart's fit needs " + std::to_string(needed) +
                               " points or more; " + std::to_string(request.points.size()) + " given"};
-  ProjectionSpec spec;
-  spec.kind = request.kind;
-  spec.centralLongitude = MiddleLongitude(request.points);
+  ProjectionSpec shape;
+  shape.kind = request.kind;
+  shape.centralLongitude = MiddleLongitude(request.points);
   if (request.kind == ProjectionKind::kPolar) {
     double meanLatitude = 0;
     for (const ControlPoint& p : request.points) meanLatitude += p.place.latitude;
     const double side = meanLatitude < 0 ? -1 : 1;
-    spec.trueLatitude = request.trueLatitude.value_or(side * kDefaultPolarTrueLatitude);
-    if (spec.trueLatitude == 0) return {std::nullopt, "a polar chart's true latitude cannot be the equator"};
+    shape.trueLatitude = request.trueLatitude.value_or(side * kDefaultPolarTrueLatitude);
+    if (shape.trueLatitude == 0) return {std::nullopt, "a polar chart's true latitude cannot be the equator"};
   } else {
-    spec.trueLatitude = request.trueLatitude.value_or(0);
+    shape.trueLatitude = request.trueLatitude.value_or(0);
   }
-  Trial trial = FitWith(request, spec);
+  Trial trial = FitWith(request, shape);
   if (!trial.error.empty()) return {std::nullopt, trial.error};
   if (request.kind == ProjectionKind::kPolar) {
     // The central meridian made the one running straight down the chart
     // from the pole, so that a GIS shows the chart upright.
     std::string error;
-    const std::unique_ptr<Projector> projector = Projector::Create(spec, error);
+    const std::unique_ptr<Projector> projector = Projector::Create(shape, error);
     const PlanePoint pole = trial.fit.planeToPixel.Apply({0, 0});
     const std::optional<geo::Position> below =
-        projector ? trial.fit.PlaceAt(*projector, pole.x, pole.y + (spec.trueLatitude > 0 ? 100 : -100)) : std::nullopt;
+        projector ? trial.fit.PlaceAt(*projector, pole.x, pole.y + (shape.trueLatitude > 0 ? 100 : -100)) : std::nullopt;
     if (below) {
-      ProjectionSpec upright = spec;
+      ProjectionSpec upright = shape;
       upright.centralLongitude = below->longitude;
       Trial again = FitWith(request, upright);
       if (again.error.empty()) trial = std::move(again);

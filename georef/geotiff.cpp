@@ -15,10 +15,10 @@ namespace {
 // raster coordinates: half a pixel back.
 constexpr double kHalfPixel = 0.5;
 
-void SetProjectionKeys(GTIF* keys, const ProjectionSpec& spec) {
+void SetProjectionKeys(GTIF* keys, const ProjectionSpec& shape) {
   GTIFKeySet(keys, GTModelTypeGeoKey, TYPE_SHORT, 1, ModelTypeProjected);
   GTIFKeySet(keys, GTRasterTypeGeoKey, TYPE_SHORT, 1, RasterPixelIsArea);
-  const std::string citation = "TALVO radiofax chart: " + ProjDefinition(spec);
+  const std::string citation = "TALVO radiofax chart: " + ProjDefinition(shape);
   GTIFKeySet(keys, GTCitationGeoKey, TYPE_ASCII, 0, citation.c_str());
   GTIFKeySet(keys, GeographicTypeGeoKey, TYPE_SHORT, 1, KvUserDefined);
   GTIFKeySet(keys, GeogCitationGeoKey, TYPE_ASCII, 0, "sphere of radius 6371000 m");
@@ -33,29 +33,29 @@ void SetProjectionKeys(GTIF* keys, const ProjectionSpec& spec) {
   GTIFKeySet(keys, ProjLinearUnitsGeoKey, TYPE_SHORT, 1, Linear_Meter);
   GTIFKeySet(keys, ProjFalseEastingGeoKey, TYPE_DOUBLE, 1, 0.0);
   GTIFKeySet(keys, ProjFalseNorthingGeoKey, TYPE_DOUBLE, 1, 0.0);
-  switch (spec.kind) {
+  switch (shape.kind) {
     case ProjectionKind::kMercator:
       GTIFKeySet(keys, ProjCoordTransGeoKey, TYPE_SHORT, 1, CT_Mercator);
-      GTIFKeySet(keys, ProjNatOriginLongGeoKey, TYPE_DOUBLE, 1, spec.centralLongitude);
+      GTIFKeySet(keys, ProjNatOriginLongGeoKey, TYPE_DOUBLE, 1, shape.centralLongitude);
       GTIFKeySet(keys, ProjNatOriginLatGeoKey, TYPE_DOUBLE, 1, 0.0);
-      if (spec.trueLatitude != 0) {
-        GTIFKeySet(keys, ProjStdParallel1GeoKey, TYPE_DOUBLE, 1, spec.trueLatitude);
+      if (shape.trueLatitude != 0) {
+        GTIFKeySet(keys, ProjStdParallel1GeoKey, TYPE_DOUBLE, 1, shape.trueLatitude);
       } else {
         GTIFKeySet(keys, ProjScaleAtNatOriginGeoKey, TYPE_DOUBLE, 1, 1.0);
       }
       break;
     case ProjectionKind::kFlat:
       GTIFKeySet(keys, ProjCoordTransGeoKey, TYPE_SHORT, 1, CT_Equirectangular);
-      GTIFKeySet(keys, ProjCenterLongGeoKey, TYPE_DOUBLE, 1, spec.centralLongitude);
+      GTIFKeySet(keys, ProjCenterLongGeoKey, TYPE_DOUBLE, 1, shape.centralLongitude);
       GTIFKeySet(keys, ProjCenterLatGeoKey, TYPE_DOUBLE, 1, 0.0);
-      GTIFKeySet(keys, ProjStdParallel1GeoKey, TYPE_DOUBLE, 1, spec.trueLatitude);
+      GTIFKeySet(keys, ProjStdParallel1GeoKey, TYPE_DOUBLE, 1, shape.trueLatitude);
       break;
     case ProjectionKind::kPolar:
       // The latitude of true scale as the natural origin's: how GeoTIFF
       // writes the polar stereographic of a standard parallel.
       GTIFKeySet(keys, ProjCoordTransGeoKey, TYPE_SHORT, 1, CT_PolarStereographic);
-      GTIFKeySet(keys, ProjStraightVertPoleLongGeoKey, TYPE_DOUBLE, 1, spec.centralLongitude);
-      GTIFKeySet(keys, ProjNatOriginLatGeoKey, TYPE_DOUBLE, 1, spec.trueLatitude);
+      GTIFKeySet(keys, ProjStraightVertPoleLongGeoKey, TYPE_DOUBLE, 1, shape.centralLongitude);
+      GTIFKeySet(keys, ProjNatOriginLatGeoKey, TYPE_DOUBLE, 1, shape.trueLatitude);
       GTIFKeySet(keys, ProjScaleAtNatOriginGeoKey, TYPE_DOUBLE, 1, 1.0);
       break;
   }

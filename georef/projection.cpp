@@ -34,18 +34,18 @@ std::optional<ProjectionKind> ProjectionFromName(std::string_view name) {
   return std::nullopt;
 }
 
-std::string ProjDefinition(const ProjectionSpec& spec) {
+std::string ProjDefinition(const ProjectionSpec& shape) {
   std::string text;
-  switch (spec.kind) {
-    case ProjectionKind::kMercator: text = "+proj=merc +lat_ts=" + Number(spec.trueLatitude); break;
-    case ProjectionKind::kFlat: text = "+proj=eqc +lat_ts=" + Number(spec.trueLatitude); break;
+  switch (shape.kind) {
+    case ProjectionKind::kMercator: text = "+proj=merc +lat_ts=" + Number(shape.trueLatitude); break;
+    case ProjectionKind::kFlat: text = "+proj=eqc +lat_ts=" + Number(shape.trueLatitude); break;
     case ProjectionKind::kPolar:
-      text = std::string("+proj=stere +lat_0=") + (spec.trueLatitude < 0 ? "-90" : "90") +
-             " +lat_ts=" + Number(spec.trueLatitude);
+      text = std::string("+proj=stere +lat_0=") + (shape.trueLatitude < 0 ? "-90" : "90") +
+             " +lat_ts=" + Number(shape.trueLatitude);
       break;
   }
-  return text + " +lon_0=" + Number(spec.centralLongitude) +
-         (spec.wgs84 ? std::string(" +ellps=WGS84") : " +R=" + Number(kEarthRadiusMetres)) + " +units=m +no_defs";
+  return text + " +lon_0=" + Number(shape.centralLongitude) +
+         (shape.wgs84 ? std::string(" +ellps=WGS84") : " +R=" + Number(kEarthRadiusMetres)) + " +units=m +no_defs";
 }
 
 struct Projector::Proj {
@@ -57,22 +57,22 @@ struct Projector::Proj {
   }
 };
 
-Projector::Projector(ProjectionSpec spec, std::unique_ptr<Proj> proj) : spec_(spec), proj_(std::move(proj)) {}
+Projector::Projector(ProjectionSpec shape, std::unique_ptr<Proj> proj) : shape_(shape), proj_(std::move(proj)) {}
 Projector::~Projector() = default;
 
-std::unique_ptr<Projector> Projector::Create(const ProjectionSpec& spec, std::string& error) {
+std::unique_ptr<Projector> Projector::Create(const ProjectionSpec& shape, std::string& error) {
   auto proj = std::make_unique<Proj>();
   // A context of its own: no shared state, and no search for grid files.
   proj->context = proj_context_create();
   proj_context_set_enable_network(proj->context, 0);
-  const std::string definition = ProjDefinition(spec);
+  const std::string definition = ProjDefinition(shape);
   proj->pj = proj_create(proj->context, definition.c_str());
   if (!proj->pj) {
     error = "PROJ refuses \"" + definition + "\": " +
             proj_context_errno_string(proj->context, proj_context_errno(proj->context));
     return nullptr;
   }
-  return std::unique_ptr<Projector>(new Projector(spec, std::move(proj)));
+  return std::unique_ptr<Projector>(new Projector(shape, std::move(proj)));
 }
 
 std::optional<PlanePoint> Projector::Forward(const geo::Position& place) const {

@@ -30,7 +30,7 @@ struct ProjectionSpec {
 inline constexpr double kEarthRadiusMetres = 6371000;
 
 // The PROJ definition, e.g. "+proj=stere +lat_0=90 +lat_ts=60 +lon_0=-20 +R=6371000 +units=m +no_defs".
-std::string ProjDefinition(const ProjectionSpec& spec);
+std::string ProjDefinition(const ProjectionSpec& shape);
 
 // Metres on the projection's plane, x east, y north.
 struct PlanePoint {
@@ -41,20 +41,20 @@ struct PlanePoint {
 class Projector {
  public:
   // Empty with `error` set when PROJ refuses the definition.
-  static std::unique_ptr<Projector> Create(const ProjectionSpec& spec, std::string& error);
+  static std::unique_ptr<Projector> Create(const ProjectionSpec& shape, std::string& error);
   ~Projector();
   Projector(const Projector&) = delete;
   Projector& operator=(const Projector&) = delete;
 
-  const ProjectionSpec& spec() const { return spec_; }
+  const ProjectionSpec& shape() const { return shape_; }
   // Empty where the place has no point on the plane (a pole of Mercator).
   std::optional<PlanePoint> Forward(const geo::Position& place) const;
   std::optional<geo::Position> Inverse(const PlanePoint& point) const;
 
  private:
   struct Proj;
-  Projector(ProjectionSpec spec, std::unique_ptr<Proj> proj);
-  ProjectionSpec spec_;
+  Projector(ProjectionSpec shape, std::unique_ptr<Proj> proj);
+  ProjectionSpec shape_;
   std::unique_ptr<Proj> proj_;
 };
 

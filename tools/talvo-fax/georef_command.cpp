@@ -87,14 +87,14 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::string Describe(const georef::ProjectionSpec& spec) {
-  const std::string meridian = geo::FormatLongitude(spec.centralLongitude);
-  switch (spec.kind) {
+std::string Describe(const georef::ProjectionSpec& shape) {
+  const std::string meridian = geo::FormatLongitude(shape.centralLongitude);
+  switch (shape.kind) {
     case georef::ProjectionKind::kMercator: return "Mercator, centred on " + meridian;
     case georef::ProjectionKind::kFlat: return "equidistant cylindrical (flat), centred on " + meridian;
     case georef::ProjectionKind::kPolar:
-      return std::string(spec.trueLatitude < 0 ? "south" : "north") + " polar stereographic, true at " +
-             geo::FormatLatitude(spec.trueLatitude) + ", " + meridian + " down the middle";
+      return std::string(shape.trueLatitude < 0 ? "south" : "north") + " polar stereographic, true at " +
+             geo::FormatLatitude(shape.trueLatitude) + ", " + meridian + " down the middle";
   }
   return "";
 }
