@@ -267,6 +267,19 @@ pid_t StartTool(const std::string& dir, std::vector<std::string> args, const std
 
 // The exit status of `pid` once it has ended, or -1 (and it is killed) when
 // it has not within `seconds`.
+// Whether the process has a handler for the signal (its SigCgt mask in
+// /proc), waiting up to so many seconds for it.
+bool CatchesSignal(pid_t pid, int signal, double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  do {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
 int EndedWithin(pid_t pid, double seconds) {
   int status = 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -429,6 +442,9 @@ TEST_F(FaxTool, InterruptKeepsThePartialChart) {
     if (!c.wait) args.push_back("--no-start");
     const pid_t pid = StartTool(dir_, args, {}, input);
     close(input);
+    // Its handler in place first: a loaded machine can take longer than the
+    // wait below to start it.
+    EXPECT_TRUE(CatchesSignal(pid, SIGINT, 20)) << c.what;
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     kill(pid, SIGINT);
     EXPECT_EQ(EndedWithin(pid, 10), 0) << c.what << ": did not end well on SIGINT";

@@ -108,7 +108,8 @@ session=none
 n=0
 while pid=$(pgrep -f "decode - --view -o $work/hangup/chart.png"); do
   n=$((n + 1))
-  if [ "$n" -gt 300 ]; then
+  # Up to 90 s: the sanitizer build on a loaded machine is slow to write the chart.
+  if [ "$n" -gt 900 ]; then
     kill -KILL $pid
     fail "talvo-fax did not end when its terminal went away"
   fi
