@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <cmath>
@@ -329,14 +330,20 @@ static std::string KhzOf(int64_t hz) {
 }
 
 // Every exchange is one that can be made again: on a connection the daemon
-// closed under it, it is made once more on a new one.
+// closed under it, it is made again on a new one.  Hamlib 4.5's rigctld
+// closes a finished client's socket twice, so the second close can end the
+// connection accepted just after it, and that client's own end can end the
+// next: a short pause before each new connection lets the daemon settle.
+constexpr std::chrono::milliseconds kSettlePause{40};
+
 template <typename Exchange>
 auto OnceMoreIfClosed(const Address& address, Limits limits, Exchange exchange) {
-  Connection first(address, limits);
-  auto result = exchange(first);
-  if (!first.ClosedByDaemon()) return result;
-  Connection again(address, limits);
-  return exchange(again);
+  for (int attempt = 1;; ++attempt) {
+    Connection rig(address, limits);
+    auto result = exchange(rig);
+    if (!rig.ClosedByDaemon() || attempt == kConnectionTries) return result;
+    std::this_thread::sleep_for(kSettlePause * attempt);
+  }
 }
 
 std::string Status(const Address& address, Limits limits) {

@@ -83,6 +83,10 @@ struct TuneResult {
   std::string message;  // what was done and read back, or what failed
 };
 
+// How many connections an exchange is tried on when the daemon closes each
+// under it (see rigctld.cpp).
+inline constexpr int kConnectionTries = 4;
+
 // What the rig is set to, for a status line: "rigctld at HOST:PORT: 7506.1
 // kHz USB", or what failed.
 std::string Status(const Address& address, Limits limits = {});

@@ -3,6 +3,7 @@
 // stand-ins that refuse, stay silent or answer with an error code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -160,12 +161,12 @@ TEST(RigctldAbsent, AnErrorCodeOrAStrangeAnswerIsNamed) {
 // rigctld 4.5 closes an ending client's socket twice, and the stray close
 // can land on the next client's: a connection closed under a command is
 // made once more, and only once.
-TEST(RigctldAbsent, AConnectionTheDaemonClosesIsMadeOnceMore) {
-  for (const int closedFirst : {1, 2}) {
+TEST(RigctldAbsent, AConnectionTheDaemonClosesIsMadeAgain) {
+  for (const int closedFirst : {1, kConnectionTries - 1, kConnectionTries}) {
     Listener fake;
     int connections = 0;
     std::thread server([&] {
-      for (int n = 0; n < 2; ++n) {
+      for (int n = 0; n < kConnectionTries; ++n) {
         const int client = accept(fake.fd, nullptr, nullptr);
         if (client < 0) return;
         ++connections;
@@ -192,8 +193,8 @@ TEST(RigctldAbsent, AConnectionTheDaemonClosesIsMadeOnceMore) {
     const TuneResult r = Tune(fake.Where(), 7506100, "USB", {.connect = 1s, .reply = 1s});
     shutdown(fake.fd, SHUT_RDWR);  // a connection not made is not waited for
     server.join();
-    EXPECT_EQ(connections, 2) << closedFirst;
-    if (closedFirst == 1) {
+    EXPECT_EQ(connections, std::min(closedFirst + 1, kConnectionTries)) << closedFirst;
+    if (closedFirst < kConnectionTries) {
       EXPECT_TRUE(r.ok) << r.message;
       EXPECT_EQ(r.message, "tuned " + fake.Where().Text() + " to 7506.1 kHz USB");
     } else {
