@@ -52,8 +52,8 @@ inline constexpr double kLineRateSeconds = 8.0;
 struct PhasingSettings {
   double rate = 0;                 // of the discriminator output
   double settle = 0;               // samples a frequency step takes to pass the filters
-  std::optional<int> lpm;          // given by the user
-  std::optional<double> ppm;       // given by the user
+  std::optional<int> lpm{};        // given by the user
+  std::optional<double> ppm{};     // given by the user
 };
 
 class PhasingSearch {

@@ -81,7 +81,7 @@ struct Station {
   // Detail lines 2-8; empty for a station with a marker instead.
   std::array<std::string, kProductCount> schedules;
   std::vector<Frequency> frequencies;
-  StationAreas areas;  // its chart map areas; none when the sources print none
+  StationAreas areas{};  // its chart map areas; none when the sources print none
 };
 
 struct Broadcast {

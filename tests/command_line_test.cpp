@@ -58,10 +58,11 @@ TEST(CommandLine, TalvoHelpNamesTheUsageAndEveryDataPlace) {
   EXPECT_NE(run.out.find("  the current directory\n"), std::string::npos) << run.out;
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
-  if (xdg != nullptr && xdg[0] == '/')
+  if (xdg != nullptr && xdg[0] == '/') {
     EXPECT_NE(run.out.find(std::string(xdg) + "/talvo (your own data"), std::string::npos) << run.out;
-  else if (home != nullptr && home[0] == '/')
+  } else if (home != nullptr && home[0] == '/') {
     EXPECT_NE(run.out.find(std::string(home) + "/.local/share/talvo (your own data"), std::string::npos) << run.out;
+  }
   EXPECT_NE(run.out.find("talvo-dat edit"), std::string::npos) << run.out;
   // The build folder's program looks in share/talvo beside the folder above it.
   const std::string installed = (fs::path(TALVO_BINARY_DIR).parent_path() / "share" / "talvo").string();

@@ -171,8 +171,8 @@ struct VirtualWorld {
   sys_seconds now;
   sys_seconds endAt = sys_seconds::max();  // the end signal comes here
   int signalAfterReads = -1;               // or after this many reads of samples
-  std::function<void(sys_seconds)> onMove;
-  std::vector<std::pair<int64_t, std::string>> tuned;
+  std::function<void(sys_seconds)> onMove{};
+  std::vector<std::pair<int64_t, std::string>> tuned{};
   char* logText = nullptr;
   std::size_t logSize = 0;
   std::FILE* log = open_memstream(&logText, &logSize);

@@ -72,7 +72,7 @@ class TalvoDat : public testing::Test {
 };
 
 TEST_F(TalvoDat, HelpForTheToolAndEachCommand) {
-  for (const std::string command : {"--help", "build --help", "pack --help", "unpack --help", "check --help", "pack PLAIN --help"}) {
+  for (const char* command : {"--help", "build --help", "pack --help", "unpack --help", "check --help", "pack PLAIN --help"}) {
     const ToolRun r = Tool(command);
     EXPECT_EQ(r.status, 0) << command;
     EXPECT_NE(r.out.find("Usage: talvo-dat"), std::string::npos) << command;
@@ -450,7 +450,7 @@ TEST_F(TalvoDat, ABrokenSizeLineIsSaidFirstAndNeverPacked) {
 
 TEST_F(TalvoDat, AStationSourceGivenToCheckOrPackIsNamedAsOne) {
   const std::string source = std::string(TALVO_SOURCE_DIR) + "/stations/stations.txt";
-  for (const std::string command : {"check " + source, "pack " + source + " " + Path("TALVO.DAT")}) {
+  for (const std::string& command : {"check " + source, "pack " + source + " " + Path("TALVO.DAT")}) {
     const ToolRun r = Tool(command);
     EXPECT_EQ(r.status, 1) << command;
     EXPECT_EQ(r.err, "talvo-dat: " + source + ": this is a station source; use talvo-dat build\n") << command;
@@ -518,7 +518,7 @@ TEST_F(TalvoDat, AFailedWriteLeavesTheOldFileWhole) {
   Write(Path("plain.txt"), FixtureText());
   ASSERT_EQ(Tool("pack --quiet " + Path("plain.txt") + " " + Path("TALVO.DAT")).status, 0);
   const std::string old(4000, 'o');
-  for (const std::string command : {"pack --quiet " + Path("plain.txt") + " " + Path("OUT"),
+  for (const std::string& command : {"pack --quiet " + Path("plain.txt") + " " + Path("OUT"),
                                     "unpack " + Path("TALVO.DAT") + " " + Path("OUT"),
                                     "export csv " + Path("OUT") + " --data " + Path("TALVO.DAT")}) {
     Write(Path("OUT"), old);
