@@ -119,28 +119,30 @@ long DecodePeakKb(const std::string& talvo_fax, const std::string& wav, const st
 // The chart at 11025 Hz in 10 dB of noise, then `after_minutes` of the noise
 // alone, as a WAV file.
 bool WriteRecording(const image::GreyImage& chart, double after_minutes, const std::string& path) {
-  try {
-    EncoderOptions options;
-    options.noise_db = 10;
-    WavWriter wav(path, options.sample_rate);
-    if (const std::string error = Encode(chart, options, [&](std::span<const float> block) { wav.Write(block); });
-        !error.empty()) {
-      std::fprintf(stderr, "fax-bench: %s\n", error.c_str());
-      return false;
-    }
-    std::mt19937 random(9);
-    std::normal_distribution<float> gauss(0, 0.1f);
-    std::vector<float> block(11025);
-    for (int second = 0; second < after_minutes * 60; ++second) {
-      for (float& v : block) v = gauss(random);
-      wav.Write(block);
-    }
-    wav.Close();
-    return true;
-  } catch (const AudioError& e) {
-    std::fprintf(stderr, "fax-bench: %s\n", e.what());
+  EncoderOptions options;
+  options.noise_db = 10;
+  const Opened<WavWriter> wav = WavWriter::Create(path, options.sample_rate);
+  if (!wav) {
+    std::fprintf(stderr, "fax-bench: %s\n", wav.error.c_str());
     return false;
   }
+  if (const std::string error = Encode(chart, options, [&](std::span<const float> block) { wav->Write(block); });
+      !error.empty()) {
+    std::fprintf(stderr, "fax-bench: %s\n", error.c_str());
+    return false;
+  }
+  std::mt19937 random(9);
+  std::normal_distribution<float> gauss(0, 0.1f);
+  std::vector<float> block(11025);
+  for (int second = 0; second < after_minutes * 60; ++second) {
+    for (float& v : block) v = gauss(random);
+    wav->Write(block);
+  }
+  if (const std::string failed = wav->Close(); !failed.empty()) {
+    std::fprintf(stderr, "fax-bench: %s\n", failed.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

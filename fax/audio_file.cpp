@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "fax/fax_signal.h"
@@ -17,11 +18,16 @@ namespace talvo::fax {
 namespace {
 
 constexpr int kMaxChannels = 64;
+// How libsndfile begins the text of an error met while reading.
+constexpr std::string_view kLibraryErrorPrefix = "Error : ";
 
 class SndfileInput : public AudioInput {
  public:
   // Takes `bytes` as the file's contents when `in_memory`.
-  SndfileInput(const std::string& path, std::string bytes, bool in_memory) : name_(path), bytes_(std::move(bytes)) {
+  SndfileInput(const std::string& path, std::string bytes) : name_(path), bytes_(std::move(bytes)) {}
+
+  // "" when the file is open for reading, else why not.
+  std::string Open(bool in_memory) {
     SF_INFO info{};
     if (in_memory) {
       SF_VIRTUAL_IO io{};
@@ -44,20 +50,13 @@ class SndfileInput : public AudioInput {
       io.tell = [](void* self) -> sf_count_t { return static_cast<SndfileInput*>(self)->at_; };
       file_ = sf_open_virtual(&io, SFM_READ, &info, this);
     } else {
-      file_ = sf_open(path.c_str(), SFM_READ, &info);
+      file_ = sf_open(name_.c_str(), SFM_READ, &info);
     }
-    if (!file_) throw AudioError(name_ + ": not a sound file that can be read (" + sf_strerror(nullptr) + ")");
-    if (info.channels < 1 || info.channels > kMaxChannels) {
-      sf_close(file_);
-      throw AudioError(name_ + ": " + std::to_string(info.channels) + " channels: 1 to " + std::to_string(kMaxChannels) +
-                       " are read");
-    }
-    try {
-      CheckRate(info.samplerate, name_);
-    } catch (...) {
-      sf_close(file_);
-      throw;
-    }
+    if (!file_) return name_ + ": not a sound file that can be read (" + sf_strerror(nullptr) + ")";
+    if (info.channels < 1 || info.channels > kMaxChannels)
+      return name_ + ": " + std::to_string(info.channels) + " channels: 1 to " + std::to_string(kMaxChannels) +
+             " are read";
+    if (std::string refused = CheckRate(info.samplerate, name_); !refused.empty()) return refused;
     rate_ = info.samplerate;
     channels_ = info.channels;
     frames_ = info.frames;
@@ -70,15 +69,33 @@ class SndfileInput : public AudioInput {
       if (std::sscanf(data, "\ndata : %lld (should be %lld)", &promised, &held) == 2 && held > 0 && promised > held)
         promised_seconds_ = double(frames_) * double(promised) / double(held) / rate_;
     }
+    return {};
   }
-  ~SndfileInput() override { sf_close(file_); }
+  ~SndfileInput() override {
+    if (file_) sf_close(file_);
+  }
 
-  std::size_t Read(std::span<float> frames) override {
+  ReadResult Read(std::span<float> frames) override {
+    if (!error_.empty()) return {.error = error_};
     const sf_count_t want = sf_count_t(frames.size() / std::size_t(channels_));
-    const sf_count_t got = sf_readf_float(file_, frames.data(), want);
-    read_ += std::max<sf_count_t>(0, got);
-    if (got < want) end_ = true;
-    return std::size_t(std::max<sf_count_t>(0, got)) * std::size_t(channels_);
+    const sf_count_t got = std::max<sf_count_t>(0, sf_readf_float(file_, frames.data(), want));
+    read_ += got;
+    // A short read is the end, unless the library says the rest is
+    // damaged (a FLAC that lost its sync): then the samples before it
+    // come first, the error with the next Read.
+    if (got < want) {
+      if (sf_error(file_) == SF_ERR_NO_ERROR) {
+        end_ = true;
+      } else {
+        std::string why = sf_strerror(file_);
+        if (why.starts_with(kLibraryErrorPrefix)) why.erase(0, kLibraryErrorPrefix.size());
+        char past[48];
+        std::snprintf(past, sizeof past, ": cannot be read past %.1f s (", double(read_) / rate_);
+        error_ = name_ + past + why + ")";
+        if (got == 0) return {.error = error_};
+      }
+    }
+    return {.samples = std::size_t(got) * std::size_t(channels_)};
   }
   bool AtEnd() const override { return end_; }
   std::string CutShort() const override {
@@ -97,22 +114,22 @@ class SndfileInput : public AudioInput {
   sf_count_t frames_ = 0, read_ = 0;
   double promised_seconds_ = 0;
   bool end_ = false;
+  std::string error_;
 };
 
 class RawPcmInput : public AudioInput {
  public:
-  RawPcmInput(int fd, double rate, const std::string& name) : fd_(fd), name_(name) {
-    CheckRate(rate, name);
-    rate_ = rate;
-  }
-  std::size_t Read(std::span<float> frames) override {
+  RawPcmInput(int fd, double rate, const std::string& name) : fd_(fd), name_(name) { rate_ = rate; }
+  ReadResult Read(std::span<float> frames) override {
+    if (!error_.empty()) return {.error = error_};
     bytes_.resize(frames.size() * 2);
     std::size_t have = carry_ ? 1 : 0;
     if (carry_) bytes_[0] = carried_;
     const ssize_t got = ::read(fd_, bytes_.data() + have, bytes_.size() - have);
     if (got < 0) {
-      if (errno == EINTR) return 0;
-      throw AudioError(name_ + ": " + std::strerror(errno));
+      if (errno == EINTR) return {};
+      error_ = name_ + ": " + std::strerror(errno);
+      return {.error = error_};
     }
     if (got == 0) end_ = true;
     have += std::size_t(got);
@@ -123,7 +140,7 @@ class RawPcmInput : public AudioInput {
     }
     carry_ = have % 2 == 1;
     if (carry_) carried_ = bytes_[have - 1];
-    return samples;
+    return {.samples = samples};
   }
   bool AtEnd() const override { return end_; }
 
@@ -133,38 +150,44 @@ class RawPcmInput : public AudioInput {
   std::vector<char> bytes_;
   bool carry_ = false, end_ = false;
   char carried_ = 0;
+  std::string error_;
 };
 
 }  // namespace
 
-void CheckRate(double rate, const std::string& name) {
-  if (!(rate >= kMinSampleRate && rate <= kMaxSampleRate))
-    throw AudioError(name + ": sample rate " + std::to_string(std::llround(std::clamp(rate, -1e12, 1e12))) +
-                     " Hz: from " + std::to_string(int(kMinSampleRate)) + " to " + std::to_string(int(kMaxSampleRate)) +
-                     " Hz are decoded");
+std::string CheckRate(double rate, const std::string& name) {
+  if (rate >= kMinSampleRate && rate <= kMaxSampleRate) return {};
+  return name + ": sample rate " + std::to_string(std::llround(std::clamp(rate, -1e12, 1e12))) + " Hz: from " +
+         std::to_string(int(kMinSampleRate)) + " to " + std::to_string(int(kMaxSampleRate)) + " Hz are decoded";
 }
 
-std::unique_ptr<AudioInput> OpenAudioFile(const std::string& path) {
-  return std::make_unique<SndfileInput>(path, std::string(), false);
+Opened<AudioInput> OpenAudioFile(const std::string& path) {
+  auto input = std::make_unique<SndfileInput>(path, std::string());
+  if (std::string error = input->Open(false); !error.empty()) return {.error = std::move(error)};
+  return {.value = std::move(input)};
 }
 
-std::unique_ptr<AudioInput> OpenAudioBytes(std::string bytes, const std::string& name) {
-  return std::make_unique<SndfileInput>(name, std::move(bytes), true);
+Opened<AudioInput> OpenAudioBytes(std::string bytes, const std::string& name) {
+  auto input = std::make_unique<SndfileInput>(name, std::move(bytes));
+  if (std::string error = input->Open(true); !error.empty()) return {.error = std::move(error)};
+  return {.value = std::move(input)};
 }
 
-std::unique_ptr<AudioInput> OpenRawPcm(int fd, double rate, const std::string& name) {
-  return std::make_unique<RawPcmInput>(fd, rate, name);
+Opened<AudioInput> OpenRawPcm(int fd, double rate, const std::string& name) {
+  if (std::string refused = CheckRate(rate, name); !refused.empty()) return {.error = std::move(refused)};
+  return {.value = std::make_unique<RawPcmInput>(fd, rate, name)};
 }
 
-WavWriter::WavWriter(const std::string& path, double rate) : path_(path) {
-  CheckRate(rate, path);
+Opened<WavWriter> WavWriter::Create(const std::string& path, double rate) {
+  if (std::string refused = CheckRate(rate, path); !refused.empty()) return {.error = std::move(refused)};
   SF_INFO info{};
   info.samplerate = int(std::lround(rate));
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  file_ = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file_) throw AudioError(path + ": cannot be written (" + sf_strerror(nullptr) + ")");
-  sf_command(static_cast<SNDFILE*>(file_), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file) return {.error = path + ": cannot be written (" + sf_strerror(nullptr) + ")"};
+  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  return {.value = std::unique_ptr<WavWriter>(new WavWriter(path, file))};
 }
 
 WavWriter::~WavWriter() {
@@ -172,14 +195,16 @@ WavWriter::~WavWriter() {
 }
 
 void WavWriter::Write(std::span<const float> samples) {
+  if (!error_.empty() || !file_) return;
   if (sf_writef_float(static_cast<SNDFILE*>(file_), samples.data(), sf_count_t(samples.size())) != sf_count_t(samples.size()))
-    throw AudioError(path_ + ": " + sf_strerror(static_cast<SNDFILE*>(file_)));
+    error_ = path_ + ": " + sf_strerror(static_cast<SNDFILE*>(file_));
 }
 
-void WavWriter::Close() {
+std::string WavWriter::Close() {
   SNDFILE* f = static_cast<SNDFILE*>(file_);
   file_ = nullptr;
-  if (sf_close(f) != 0) throw AudioError(path_ + ": could not be completed");
+  if (f && sf_close(f) != 0 && error_.empty()) error_ = path_ + ": could not be completed";
+  return error_;
 }
 
 }  // namespace talvo::fax

@@ -1,7 +1,7 @@
 // Sound input through to the decoder: the first byte picks raw PCM or a sound
 // file libsndfile parses from the rest, and the decoder's options; every
 // chart the decoder reports must be well formed.  Bad input may only end in
-// AudioError.
+// a refusal or a read's error, never in an exception.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -48,33 +48,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   options.wait_for_start = !(mode & 1);
   if (mode & 2) options.lpm = kLineRates[(mode >> 2) & 3];
   if (mode & 16) options.ioc = 288;
-  try {
-    std::unique_ptr<AudioInput> audio;
-    int fd = -1;
-    if (mode & 32) {
-      fd = memfd_create("pcm", 0);
-      if (fd < 0 || write(fd, rest.data(), rest.size()) != ssize_t(rest.size()) || lseek(fd, 0, SEEK_SET) != 0) std::abort();
-      audio = OpenRawPcm(fd, (mode & 64) ? 8000 : 11025, "standard input");
-    } else {
-      audio = OpenAudioBytes(rest, "input.wav");
-    }
-    // Higher rates run the same code, only slower.
-    if (audio->Rate() <= 48000) {
-      options.sample_rate = audio->Rate();
-      Checker checker;
-      Decoder decoder(options, checker);
-      std::vector<float> block(std::size_t(1024) * std::size_t(audio->Channels()));
-      for (;;) {
-        const std::size_t got = audio->Read(block);
-        if (got % std::size_t(audio->Channels()) != 0) std::abort();
-        decoder.PushFrames(std::span<const float>(block.data(), got), audio->Channels());
-        if (got == 0) break;
-      }
-      decoder.Finish();
-      (void)audio->CutShort();
-    }
-    if (fd >= 0) close(fd);
-  } catch (const AudioError&) {
+  Opened<AudioInput> audio;
+  int fd = -1;
+  if (mode & 32) {
+    fd = memfd_create("pcm", 0);
+    if (fd < 0 || write(fd, rest.data(), rest.size()) != ssize_t(rest.size()) || lseek(fd, 0, SEEK_SET) != 0) std::abort();
+    audio = OpenRawPcm(fd, (mode & 64) ? 8000 : 11025, "standard input");
+  } else {
+    audio = OpenAudioBytes(rest, "input.wav");
   }
+  if (!audio && audio.error.empty()) std::abort();
+  // Higher rates run the same code, only slower.
+  if (audio && audio->Rate() <= 48000) {
+    options.sample_rate = audio->Rate();
+    Checker checker;
+    Decoder decoder(options, checker);
+    std::vector<float> block(std::size_t(1024) * std::size_t(audio->Channels()));
+    for (;;) {
+      const ReadResult read = audio->Read(block);
+      if (read.samples % std::size_t(audio->Channels()) != 0) std::abort();
+      decoder.PushFrames(std::span<const float>(block.data(), read.samples), audio->Channels());
+      if (read.samples == 0) break;
+    }
+    decoder.Finish();
+    (void)audio->CutShort();
+  }
+  if (fd >= 0) close(fd);
   return 0;
 }

@@ -288,8 +288,9 @@ TEST(FaxDecoder, NoChartFromSpeech) {
       "Sea state very rough or high. Rain then showers. Visibility moderate or poor, occasionally good.'";
   ASSERT_EQ(std::system(command.c_str()), 0) << "espeak-ng is needed: " << command;
   const auto input = OpenAudioFile(wav);
+  ASSERT_TRUE(input) << input.error;
   std::vector<float> speech(std::size_t(30 * input->Rate()));
-  speech.resize(input->Read(speech));
+  speech.resize(input->Read(speech).samples);
   ASSERT_GT(speech.size(), std::size_t(10 * input->Rate()));
   std::remove(wav.c_str());
   testing::Collector collector;

@@ -16,7 +16,8 @@ const std::string kRecording = std::string(TALVO_SOURCE_DIR) + "/tests/fixtures/
 
 std::vector<float> ReadAll(AudioInput& input) {
   std::vector<float> samples, block(8192);
-  while (const std::size_t got = input.Read(block)) samples.insert(samples.end(), block.begin(), block.begin() + std::ptrdiff_t(got));
+  for (ReadResult read; (read = input.Read(block)).samples != 0;)
+    samples.insert(samples.end(), block.begin(), block.begin() + std::ptrdiff_t(read.samples));
   return samples;
 }
 
@@ -40,6 +41,7 @@ double DarkestColumn(const image::GreyImage& p, int from, int to) {
 
 TEST(FaxRealRecording, DecodesWithNoOptionsItsFrameLineAtTheLineStart) {
   const auto input = OpenAudioFile(kRecording);
+  ASSERT_TRUE(input) << input.error;
   ASSERT_EQ(input->Rate(), 7119);
   const std::vector<float> samples = ReadAll(*input);
   const std::vector<testing::Received> images = testing::DecodeSamples(samples, testing::AtRate(input->Rate()));
@@ -62,6 +64,7 @@ TEST(FaxRealRecording, DecodesWithNoOptionsItsFrameLineAtTheLineStart) {
 // Joined after its phasing, 30 s in: the picture's own line rate starts it.
 TEST(FaxRealRecording, JoinedInThePictureDecodesWithNoOptions) {
   const auto input = OpenAudioFile(kRecording);
+  ASSERT_TRUE(input) << input.error;
   const std::vector<float> samples = ReadAll(*input);
   const std::size_t joined = std::size_t(30 * input->Rate());
   ASSERT_GT(samples.size(), joined);

@@ -169,8 +169,10 @@ double FrameMoves(const image::GreyImage& p, int a0, int a1, int b0, int b1) {
 // goal with that margin.
 TEST(FrameClock, RealRecordingKeptWithItsFrameStraight) {
   const auto input = OpenAudioFile(std::string(TALVO_SOURCE_DIR) + "/tests/fixtures/realfax/gya-4610-20251025-0748.flac");
+  ASSERT_TRUE(input) << input.error;
   std::vector<float> samples, block(8192);
-  while (const std::size_t got = input->Read(block)) samples.insert(samples.end(), block.begin(), block.begin() + std::ptrdiff_t(got));
+  for (ReadResult read; (read = input->Read(block)).samples != 0;)
+    samples.insert(samples.end(), block.begin(), block.begin() + std::ptrdiff_t(read.samples));
   const std::vector<CompletedImage> charts = Decode(samples, testing::AtRate(input->Rate()));
   ASSERT_EQ(charts.size(), 1u);
   const CompletedImage& chart = charts[0];

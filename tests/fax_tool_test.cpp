@@ -203,6 +203,9 @@ TEST_F(FaxTool, BadInputGivesAClearMessage) {
   };
   WriteFile("rate1.wav", wav(1, 1));
   WriteFile("one.wav", wav(11025, 1));
+  // Cut in the middle of a frame, a FLAC cannot be read past it.
+  const std::string flac = talvo::testing::FileText(TALVO_SOURCE_DIR "/tests/fixtures/realfax/gya-4610-20251025-0748.flac");
+  WriteFile("half.flac", flac.substr(0, flac.size() / 2));
 
   struct Case {
     std::string args;
@@ -211,6 +214,7 @@ TEST_F(FaxTool, BadInputGivesAClearMessage) {
   };
   const Case cases[] = {
       {"decode cut.wav -o cut.png", 0, "cut.wav: cut short"},
+      {"decode half.flac -o half.png", 1, "talvo-fax: half.flac: cannot be read past 88.6 s (flac decoder lost sync.)\n"},
       {"decode text.wav", 1, "text.wav: not a sound file"},
       {"decode missing.wav", 1, "missing.wav: not a sound file"},
       {"decode rate1.wav", 1, "rate1.wav: sample rate 1 Hz"},
@@ -235,8 +239,19 @@ TEST_F(FaxTool, BadInputGivesAClearMessage) {
     EXPECT_NE(run.err.find("talvo-fax: "), std::string::npos) << c.args;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
   }
-  // The cut recording still gives its chart as far as it goes.
+  // The cut recordings still give their charts as far as they go.
   EXPECT_TRUE(Exists("cut.png"));
+  EXPECT_GT(ReadChart(Path("half.png")).height, 100);
+}
+
+// The disk full (here the file size limit) in the middle of the signal: the
+// error of the write, and no half file left.
+TEST_F(FaxTool, ASignalThatCannotBeWrittenWholeIsNotLeft) {
+  WriteChart(Path("chart.png"), Chart());
+  const ToolRun run = Tool("encode chart.png -o big.wav", "trap '' XFSZ && ulimit -f 200 &&");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "talvo-fax: big.wav: System error : File too large.\n");
+  EXPECT_FALSE(Exists("big.wav"));
 }
 
 TEST_F(FaxTool, HelpAndVersion) {

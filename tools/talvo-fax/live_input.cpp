@@ -38,65 +38,73 @@ std::string Seconds(double s) {
 // or stops sending samples ends the reception instead of holding it.
 class PulseInput : public LiveInput {
  public:
-  PulseInput(const std::string& source, double rate, double limitSeconds)
-      : name_(source.empty() ? std::string("--device") : "--device=" + source), limit_(limitSeconds) {
-    talvo::fax::CheckRate(rate, "--rate");
+  PulseInput(const std::string& source, double limitSeconds)
+      : name_(source.empty() ? std::string("--device") : "--device=" + source), limit_(limitSeconds) {}
+  ~PulseInput() override { Close(); }
+
+  // "" when the recording from `source` has started, else why not.
+  std::string Open(const std::string& source, double rate) {
+    if (std::string refused = talvo::fax::CheckRate(rate, "--rate"); !refused.empty()) return refused;
     rate_ = rate;
     loop_ = pa_mainloop_new();
-    if (!loop_) throw talvo::fax::AudioError(name_ + ": out of memory");
+    if (!loop_) return Fail("out of memory");
     pa_mainloop_set_poll_func(loop_, &PulseInput::Poll, this);
     context_ = pa_context_new(pa_mainloop_get_api(loop_), "talvo-fax");
-    if (!context_) Fail("out of memory");
+    if (!context_) return Fail("out of memory");
     // No server started for us: its start would be waited for without a limit.
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-      Fail(std::string("cannot reach the sound server (") + pa_strerror(pa_context_errno(context_)) + ")");
+      return Fail(std::string("cannot reach the sound server (") + pa_strerror(pa_context_errno(context_)) + ")");
     const Clock::time_point answerBy = Clock::now() + Limit();
     for (;;) {
       const pa_context_state_t state = pa_context_get_state(context_);
       if (state == PA_CONTEXT_READY) break;
       if (!PA_CONTEXT_IS_GOOD(state))
-        Fail(std::string("cannot reach the sound server (") + pa_strerror(pa_context_errno(context_)) + ")");
-      if (!Iterate(answerBy)) Fail("the sound server did not answer within " + Seconds(limit_));
+        return Fail(std::string("cannot reach the sound server (") + pa_strerror(pa_context_errno(context_)) + ")");
+      if (!Iterate(answerBy)) return error_.empty() ? Fail("the sound server did not answer within " + Seconds(limit_)) : error_;
     }
 
     const pa_sample_spec format{PA_SAMPLE_S16LE, std::uint32_t(std::lround(rate)), 1};
     stream_ = pa_stream_new(context_, "radiofax reception", &format, nullptr);
-    if (!stream_) Fail(std::string("cannot record (") + pa_strerror(pa_context_errno(context_)) + ")");
+    if (!stream_) return Fail(std::string("cannot record (") + pa_strerror(pa_context_errno(context_)) + ")");
     // Small fragments: live reception draws as it goes.
     pa_buffer_attr attr{};
     attr.maxlength = std::uint32_t(-1);
     attr.fragsize = std::uint32_t(std::lround(rate * 0.1)) * 2;
     if (pa_stream_connect_record(stream_, source.empty() ? nullptr : source.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) < 0)
-      Fail(std::string("cannot record (") + pa_strerror(pa_context_errno(context_)) + ")");
+      return Fail(std::string("cannot record (") + pa_strerror(pa_context_errno(context_)) + ")");
     const Clock::time_point streamBy = Clock::now() + Limit();
     for (;;) {
       const pa_stream_state_t state = pa_stream_get_state(stream_);
       if (state == PA_STREAM_READY) break;
-      if (!PA_STREAM_IS_GOOD(state)) Fail(std::string("cannot record (") + pa_strerror(pa_context_errno(context_)) + ")");
-      if (!Iterate(streamBy)) Fail("the sound server did not start the recording within " + Seconds(limit_));
+      if (!PA_STREAM_IS_GOOD(state))
+        return Fail(std::string("cannot record (") + pa_strerror(pa_context_errno(context_)) + ")");
+      if (!Iterate(streamBy))
+        return error_.empty() ? Fail("the sound server did not start the recording within " + Seconds(limit_)) : error_;
     }
     lastSamples_ = Clock::now();
+    return {};
   }
-  ~PulseInput() override { Close(); }
 
-  std::size_t Read(std::span<float> frames) override {
-    if (!stream_) throw talvo::fax::AudioError(name_ + ": recording stopped");
+  talvo::fax::ReadResult Read(std::span<float> frames) override {
     while (taken_ == pending_.size()) {
+      // What came before a failure is given first.
+      if (!error_.empty()) return {.error = error_};
       pending_.clear();
       taken_ = 0;
       TakeFragments();
       if (!pending_.empty()) break;
+      if (!error_.empty()) continue;
       if (interrupted_ || keyTyped_) {
         interrupted_ = keyTyped_ = false;
-        return 0;
+        return {};
       }
-      if (!Iterate(lastSamples_ + Limit())) Fail("the sound server gave no samples for " + Seconds(limit_));
+      if (!Iterate(lastSamples_ + Limit()) && error_.empty()) Fail("the sound server gave no samples for " + Seconds(limit_));
     }
     lastSamples_ = Clock::now();
     const std::size_t n = std::min(frames.size(), pending_.size() - taken_);
     for (std::size_t i = 0; i < n; ++i) frames[i] = float(pending_[taken_ + i]) / 32768.0f;
     taken_ += n;
-    return n;
+    return {.samples = n};
   }
   bool AtEnd() const override { return false; }
   void WakeOnKeys(int keyFd) override { keyFd_ = keyFd; }
@@ -106,9 +114,12 @@ class PulseInput : public LiveInput {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limit_));
   }
 
-  [[noreturn]] void Fail(const std::string& why) {
+  // The recording ended for `why`: the server let go, and the message kept
+  // for every later Read.
+  const std::string& Fail(const std::string& why) {
     Close();
-    throw talvo::fax::AudioError(name_ + ": " + why);
+    error_ = name_ + ": " + why;
+    return error_;
   }
 
   void Close() {
@@ -128,15 +139,20 @@ class PulseInput : public LiveInput {
     }
   }
 
-  // Every fragment the server has sent so far, a gap in it as silence.
+  // Every fragment the server has sent so far, a gap in it as silence;
+  // stops at a failure, the fragments before it kept.
   void TakeFragments() {
     for (;;) {
-      if (pa_stream_get_state(stream_) != PA_STREAM_READY || pa_context_get_state(context_) != PA_CONTEXT_READY)
+      if (pa_stream_get_state(stream_) != PA_STREAM_READY || pa_context_get_state(context_) != PA_CONTEXT_READY) {
         Fail(std::string("recording stopped (") + pa_strerror(pa_context_errno(context_)) + ")");
+        return;
+      }
       const void* data = nullptr;
       std::size_t bytes = 0;
-      if (pa_stream_peek(stream_, &data, &bytes) < 0)
+      if (pa_stream_peek(stream_, &data, &bytes) < 0) {
         Fail(std::string("recording stopped (") + pa_strerror(pa_context_errno(context_)) + ")");
+        return;
+      }
       if (bytes == 0) return;
       const std::size_t samples = bytes / 2, at = pending_.size();
       if (data) {
@@ -150,13 +166,16 @@ class PulseInput : public LiveInput {
   }
 
   // One pass of the main loop, waiting at most until `until`; false when
-  // that time has come and nothing arrived before it.
+  // that time has come and nothing arrived before it, or the loop failed
+  // (error_ then says so).
   bool Iterate(Clock::time_point until) {
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - Clock::now()).count();
     if (left <= 0) return false;
     if (pa_mainloop_prepare(loop_, int(std::min<long long>(left, 1000000000LL))) < 0 || pa_mainloop_poll(loop_) < 0 ||
-        pa_mainloop_dispatch(loop_) < 0)
+        pa_mainloop_dispatch(loop_) < 0) {
       Fail(std::string("recording stopped (") + pa_strerror(pa_context_errno(context_)) + ")");
+      return false;
+    }
     return true;
   }
 
@@ -195,24 +214,26 @@ class PulseInput : public LiveInput {
   int keyFd_ = -1;
   bool keyTyped_ = false;
   std::vector<pollfd> polled_;
+  std::string error_;  // why the recording ended, once it has
 };
 
 }  // namespace
 
 bool LiveCaptureBuilt() { return true; }
 
-std::unique_ptr<LiveInput> OpenLiveInput(const std::string& source, double rate, double limitSeconds) {
-  return std::make_unique<PulseInput>(source, rate, limitSeconds);
+talvo::fax::Opened<LiveInput> OpenLiveInput(const std::string& source, double rate, double limitSeconds) {
+  auto input = std::make_unique<PulseInput>(source, limitSeconds);
+  if (std::string error = input->Open(source, rate); !error.empty()) return {.error = std::move(error)};
+  return {.value = std::move(input)};
 }
 
 #else
 
 bool LiveCaptureBuilt() { return false; }
 
-std::unique_ptr<LiveInput> OpenLiveInput(const std::string&, double, double) {
-  throw talvo::fax::AudioError(
-      "--device: this talvo-fax was built without live capture (libpulse was missing); "
-      "record with another program and pipe it in: arecord -f S16_LE -r 11025 -c 1 -t raw | talvo-fax decode -");
+talvo::fax::Opened<LiveInput> OpenLiveInput(const std::string&, double, double) {
+  return {.error = "--device: this talvo-fax was built without live capture (libpulse was missing); "
+                   "record with another program and pipe it in: arecord -f S16_LE -r 11025 -c 1 -t raw | talvo-fax decode -"};
 }
 
 #endif

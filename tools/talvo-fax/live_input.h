@@ -1,7 +1,6 @@
 // Live capture from the sound system's default (or a named) source.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "fax/audio_file.h"
@@ -21,8 +20,8 @@ class LiveInput : public talvo::fax::AudioInput {
   virtual void WakeOnKeys(int keyFd) = 0;
 };
 
-// Throws talvo::fax::AudioError when the source cannot be opened within
-// `limitSeconds`; its Read throws one when no samples came for that long.
-std::unique_ptr<LiveInput> OpenLiveInput(const std::string& source, double rate, double limitSeconds);
+// Refused when the source cannot be opened within `limitSeconds`; its Read
+// fails when no samples came for that long.
+talvo::fax::Opened<LiveInput> OpenLiveInput(const std::string& source, double rate, double limitSeconds);
 
 }  // namespace talvo_fax

@@ -255,18 +255,18 @@ std::optional<DecodeRequest> ParseDecode(const cli::Arguments& args, std::string
 
 // The input opened, or nullptr with the reason said.
 std::unique_ptr<AudioInput> OpenInput(const DecodeRequest& r, talvo_fax::LiveInput*& live) {
-  try {
-    if (r.live) {
-      std::unique_ptr<talvo_fax::LiveInput> opened = talvo_fax::OpenLiveInput(r.device, r.rate, r.device_limit);
-      live = opened.get();
-      return opened;
-    }
-    if (r.input == "-") return OpenRawPcm(STDIN_FILENO, r.rate, "standard input");
-    return OpenAudioFile(r.input);
-  } catch (const AudioError& e) {
-    std::cerr << "talvo-fax: " << e.what() << "\n";
-    return nullptr;
+  Opened<AudioInput> opened;
+  if (r.live) {
+    Opened<talvo_fax::LiveInput> device = talvo_fax::OpenLiveInput(r.device, r.rate, r.device_limit);
+    live = device.value.get();
+    opened = {std::move(device.value), std::move(device.error)};
+  } else if (r.input == "-") {
+    opened = OpenRawPcm(STDIN_FILENO, r.rate, "standard input");
+  } else {
+    opened = OpenAudioFile(r.input);
   }
+  if (!opened) std::cerr << "talvo-fax: " << opened.error << "\n";
+  return std::move(opened.value);
 }
 
 // Decodes the whole input into `charts`, until its end, a signal or (with
@@ -290,19 +290,18 @@ int RunDecode(const DecodeRequest& r, AudioInput& audio, talvo_fax::LiveInput* l
   std::string input_error;
   bool input_ended = false;
   SearchReport search;
-  try {
+  {
     Decoder decoder(options, r.view ? static_cast<DecoderListener&>(viewed) : charts);
     std::vector<float> block(std::size_t(4096) * std::size_t(audio.Channels()));
     auto last_report = std::chrono::steady_clock::now();
     // One block of the input decoded; false at its end.
     auto step = [&] {
-      std::size_t got = 0;
-      try {
-        got = audio.Read(block);
-      } catch (const AudioError& e) {
-        input_error = e.what();
+      const ReadResult read = audio.Read(block);
+      if (!read.error.empty()) {
+        input_error = read.error;
         return false;
       }
+      const std::size_t got = read.samples;
       if (got == 0 && audio.AtEnd()) {
         input_ended = true;
         return false;
@@ -354,9 +353,6 @@ int RunDecode(const DecodeRequest& r, AudioInput& audio, talvo_fax::LiveInput* l
     }
     decoder.Finish();
     search = decoder.Status().search;
-  } catch (const AudioError& e) {
-    std::cerr << "talvo-fax: " << e.what() << "\n";
-    return kFailed;
   }
   if (!charts.Error().empty()) {
     std::cerr << "talvo-fax: " << charts.Error() << "\n";
@@ -434,29 +430,32 @@ int Encode(const std::vector<std::string>& words) {
     std::cerr << "talvo-fax: " << error << "\n";
     return kFailed;
   }
-  try {
-    WavWriter wav(output, options->sample_rate);
-    std::int64_t samples = 0;
-    if (const std::string refused = Encode(picture, *options,
-                                           [&](std::span<const float> block) {
-                                             wav.Write(block);
-                                             samples += std::int64_t(block.size());
-                                           });
-        !refused.empty()) {
-      std::cerr << "talvo-fax: " << image << ": " << refused << "\n";
-      std::remove(output.c_str());
-      return kFailed;
-    }
-    wav.Close();
-    const long seconds = std::lround(double(samples) / options->sample_rate);
-    std::fprintf(stderr, "talvo-fax: %s: %s (%d x %d) as IOC %d, %d lpm, %.0f Hz, %ld:%02ld long\n", output.c_str(),
-                 image.c_str(), picture.width, picture.height, options->ioc, options->lpm, options->sample_rate,
-                 seconds / 60, seconds % 60);
-  } catch (const AudioError& e) {
-    std::cerr << "talvo-fax: " << e.what() << "\n";
+  const Opened<WavWriter> wav = WavWriter::Create(output, options->sample_rate);
+  if (!wav) {
+    std::cerr << "talvo-fax: " << wav.error << "\n";
+    return kFailed;
+  }
+  std::int64_t samples = 0;
+  if (const std::string refused = Encode(picture, *options,
+                                         [&](std::span<const float> block) {
+                                           wav->Write(block);
+                                           samples += std::int64_t(block.size());
+                                         });
+      !refused.empty()) {
+    std::cerr << "talvo-fax: " << image << ": " << refused << "\n";
+    (void)wav->Close();
     std::remove(output.c_str());
     return kFailed;
   }
+  if (const std::string failed = wav->Close(); !failed.empty()) {
+    std::cerr << "talvo-fax: " << failed << "\n";
+    std::remove(output.c_str());
+    return kFailed;
+  }
+  const long seconds = std::lround(double(samples) / options->sample_rate);
+  std::fprintf(stderr, "talvo-fax: %s: %s (%d x %d) as IOC %d, %d lpm, %.0f Hz, %ld:%02ld long\n", output.c_str(),
+               image.c_str(), picture.width, picture.height, options->ioc, options->lpm, options->sample_rate,
+               seconds / 60, seconds % 60);
   return kFine;
 }
 
