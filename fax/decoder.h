@@ -57,6 +57,8 @@ struct ImageInfo {
   std::optional<double> picture_ppm;
   bool clock_from_picture = false;
   bool phased = false;       // line starts found from phasing lines
+  // Not phased, the line start taken at the chart's end from its frame line.
+  bool line_start_from_frame = false;
   bool ioc_from_signal = false;
   bool lpm_from_signal = false;  // from the phasing lines, or from the picture when not phased
   double shift_hz = 800;          // between black and white, as the phasing lines showed it

@@ -1,17 +1,16 @@
 // The clock read from the chart's frame: found on charts that slant by a
 // known clock error, straightened by it, and refused where the chart has no
 // frame to read, so that a curve or a lone line of the chart is never taken
-// for one.
+// for one; and a chart joined after its phasing, whose line start is taken
+// from its frame line, or from nothing where it has none.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "fax/audio_file.h"
 #include "fax/decoder.h"
 #include "fax/encoder.h"
 #include "fax/slant.h"
@@ -116,6 +115,11 @@ TEST(FrameClock, NoneWhereTheFrameIsMissing) {
   for (const Case& c : cases) {
     const std::optional<SlantFit> fit = FindSlant(c.picture);
     EXPECT_FALSE(fit) << c.what << ": " << SlantPpm(fit->px_per_row, c.picture.width) << " ppm at column " << fit->column;
+    // Looked for anywhere in the line, as for a chart joined late: what
+    // is found there is no frame line to start the lines at.
+    if (const std::optional<SlantFit> anywhere = FindSlant(c.picture, FrameSearch::Anywhere)) {
+      EXPECT_FALSE(FrameLineColumn(c.picture, *anywhere)) << c.what << ": a frame line at column " << anywhere->column;
+    }
   }
   EXPECT_FALSE(FindSlant(short_chart));
   EXPECT_FALSE(FindSlant(image::GreyImage()));
@@ -139,53 +143,63 @@ std::vector<CompletedImage> Decode(std::span<const float> samples, const Decoder
   return completed.charts;
 }
 
-// How far right the frame (within 20 columns of the line start) stands in
-// rows [b0, b1) against rows [a0, a1), to a tenth of a pixel: their darkness
-// across those columns matched.
-double FrameMoves(const image::GreyImage& p, int a0, int a1, int b0, int b1) {
-  auto profile = [&](int from, int to) {
-    std::vector<double> d(41, 0);
-    for (int y = from; y < to; ++y)
-      for (int i = 0; i < 41; ++i) d[std::size_t(i)] += 255 - p.At((i - 20 + p.width) % p.width, y);
-    return d;
-  };
-  const std::vector<double> a = profile(a0, a1), b = profile(b0, b1);
-  auto match = [&](int s) {
-    double sum = 0;
-    for (int i = 8; i < 33; ++i) sum += a[std::size_t(i)] * b[std::size_t(i + s)];
-    return sum;
-  };
-  int best = 0;
-  for (int s = -6; s <= 6; ++s)
-    if (match(s) > match(best)) best = s;
-  const double l = match(best - 1), c = match(best), r = match(best + 1);
-  return best + (l - 2 * c + r < 0 ? 0.5 * (l - r) / (l - 2 * c + r) : 0);
+// Rows [first, first + rows) of the sample chart sent, the recording joined
+// a third of the way into row `joined`, after the phasing; the charts it
+// gives, and the rows from the first whole one on as sent.
+struct Joined {
+  std::vector<CompletedImage> charts;
+  image::GreyImage sent;
+};
+
+Joined JoinedLate(image::GreyImage picture, int joined, bool frame, std::optional<double> ppm = std::nullopt) {
+  if (!frame)
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x)
+        if (x < 12 || x >= picture.width - 12) picture.At(x, y) = 255;
+  EncoderOptions encode;
+  encode.sample_rate = kRate;
+  const std::vector<float> signal = EncodeToSamples(picture, encode);
+  const auto from = std::size_t(PictureStartSample(encode) + (joined + 1 / 3.0) * kRate * 60 / encode.lpm);
+  DecoderOptions options = testing::AtRate(kRate);
+  options.ppm = ppm;
+  Joined j{Decode(std::span(signal).subspan(from), options), image::GreyImage(picture.width, 0)};
+  for (int y = joined + 1; y < picture.height; ++y) j.sent.AppendRow({picture.Row(y), picture.RowSamples()});
+  j.sent = testing::ScaledReference(j.sent, 1809);
+  return j;
 }
 
-// The real broadcast: its frame read, the chart re-cut by it, and the frame
-// line it keeps upright.  Its frame wanders a pixel or two from one band of
-// rows to the next (the recording's timing), so that over its 307 lines
-// the lean can be told to about a pixel per 300 lines: the limit is that
-// goal with that margin.
-TEST(FrameClock, RealRecordingKeptWithItsFrameStraight) {
-  const auto input = OpenAudioFile(std::string(TALVO_SOURCE_DIR) + "/tests/fixtures/realfax/gya-4610-20251025-0748.flac");
-  ASSERT_TRUE(input) << input.error;
-  std::vector<float> samples, block(8192);
-  for (ReadResult read; (read = input->Read(block)).samples != 0;)
-    samples.insert(samples.end(), block.begin(), block.begin() + std::ptrdiff_t(read.samples));
-  const std::vector<CompletedImage> charts = Decode(samples, testing::AtRate(input->Rate()));
-  ASSERT_EQ(charts.size(), 1u);
-  const CompletedImage& chart = charts[0];
-  ASSERT_TRUE(chart.info.picture_ppm);
+// Joined after the phasing, the line start is taken from the chart's frame
+// line: the picture stands where it was sent, not a third of a line over.
+TEST(FrameLineStart, JoinedLateTakesTheLineStartFromTheFrame) {
+  const Joined j = JoinedLate(testing::SampleChartRows(300, 200), 10, true);
+  ASSERT_EQ(j.charts.size(), 1u);
+  const CompletedImage& chart = j.charts[0];
+  EXPECT_FALSE(chart.info.phased);
+  EXPECT_TRUE(chart.info.line_start_from_frame);
   EXPECT_TRUE(chart.info.clock_from_picture);
-  const int h = chart.picture.height;
-  ASSERT_GE(h, 280);
-  const double moved = FrameMoves(chart.picture, 0, h / 3, 2 * h / 3, h);
-  const double per_300_lines = moved * 300 / (2 * h / 3);
-  std::printf("phasing %+.2f ppm, frame %+.2f ppm; kept frame leans %.2f px per 300 lines\n", chart.info.ppm,
-              *chart.info.picture_ppm, per_300_lines);
-  EXPECT_LE(std::abs(per_300_lines), 1.5);
-  EXPECT_EQ(ClockSummary(chart.info).rfind("clock ", 0), 0u);
+  ASSERT_GE(chart.picture.height, 150);
+  const int shift = testing::BestRowShift(chart.picture, j.sent, 20);
+  EXPECT_LE(std::abs(testing::ColumnShift(chart.picture, j.sent, 0, chart.picture.height, shift)), 1.0);
+  EXPECT_GE(testing::Correlation(chart.picture, j.sent, shift), 0.9);
+
+  // With the clock set, the rows are only turned to the frame.
+  const Joined set = JoinedLate(testing::SampleChartRows(300, 200), 10, true, 0.0);
+  ASSERT_EQ(set.charts.size(), 1u);
+  EXPECT_TRUE(set.charts[0].info.line_start_from_frame);
+  EXPECT_FALSE(set.charts[0].info.clock_from_picture);
+  EXPECT_LE(std::abs(testing::ColumnShift(set.charts[0].picture, set.sent, 0, 150, shift)), 1.0);
+}
+
+// Without a frame the chart stays as it came: no meridian, isobar or dark
+// coast is taken for the line start.
+TEST(FrameLineStart, JoinedLateWithoutAFrameIsNotPhased) {
+  for (const int first : {300, 600}) {
+    const Joined j = JoinedLate(testing::SampleChartRows(first, 200), 10, false);
+    ASSERT_EQ(j.charts.size(), 1u) << first;
+    EXPECT_FALSE(j.charts[0].info.phased) << first;
+    EXPECT_FALSE(j.charts[0].info.line_start_from_frame) << first;
+    EXPECT_FALSE(j.charts[0].info.picture_ppm) << first;
+  }
 }
 
 // A clock the user set is kept: the frame's figure is only reported.

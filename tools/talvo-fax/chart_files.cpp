@@ -166,10 +166,11 @@ void ChartFiles::ImageEnded(ImageEnd why) {
                                                    : end_of_input_.c_str();
   // The progress line goes, and comes back with the next report.
   if (progress_) std::fprintf(stderr, "\r\x1b[K");
+  const char* line_start = info_.phased ? "phased" : info_.line_start_from_frame ? "line start from the frame" : "not phased";
   std::fprintf(stderr, "talvo-fax: %s: %d x %d, IOC %d%s, %d lpm%s, %s, %s, ended by %s\n", name.c_str(),
                picture->width, picture->height, info_.ioc, info_.ioc_from_signal ? " (start signal)" : "", info_.lpm,
-               info_.lpm_from_signal ? (info_.phased ? " (phasing)" : " (picture)") : "", info_.phased ? "phased" : "not phased", ClockSummary(info_).c_str(),
-               end);
+               info_.lpm_from_signal ? (info_.phased ? " (phasing)" : " (picture)") : "", line_start,
+               ClockSummary(info_).c_str(), end);
   written_.push_back(name);
   if (!station_.empty()) {
     const georef::GeorefResult result =
