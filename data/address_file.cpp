@@ -1,6 +1,8 @@
 #include "data/address_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "data/data_file.h"
 #include "data/item_reader.h"
@@ -78,7 +80,14 @@ void LoadAddressFile(StationData& p) {
   p.AddressFileFound = false;
 
   const std::string path = AddressFilePath(p);
-  if (!p.textFile.Open(p.files, path)) return;
+  std::string error;
+  if (!p.textFile.Open(p.files, path, &error)) {
+    // Only a file that is not there is no address file; a FIFO, a folder or
+    // an unreadable file in its place is said for what it is, as the data
+    // file's are.
+    if (error != std::strerror(ENOENT)) p.files.Fail(path + ": cannot open: " + error);
+    return;
+  }
   p.AddressFileFound = true;
 
   ItemReader reader(p.textFile);

@@ -27,8 +27,9 @@ std::string AddressFilePath(const StationData& p);
 
 // Fills AddressTable 0 .. DetailCount and sets AddressFileFound.  Needs the
 // tables loaded and no text file open.  A missing file leaves every address
-// unknown; a malformed one (too short, or a name line that is not the
-// station's name) ends the run through FatalError naming the file and line.
+// unknown; one that cannot be read (a FIFO, a folder, no permission) or a
+// malformed one (too short, or a name line that is not the station's name)
+// ends the run through FatalError naming the file (and line).
 void LoadAddressFile(StationData& p);
 
 // Whether an AddressTable entry holds an address ("-" and "" do not).

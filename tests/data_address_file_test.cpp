@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "data/address_file.h"
 #include "data/data_codec.h"
 #include "data/data_file.h"
+#include "data/disk_load.h"
 #include "tests/app_test_support.h"
 
 namespace talvo {
@@ -109,6 +114,42 @@ TEST(LoadAddressFile, ErrorNamesTheFileWhereItWasRead) {
         }
       },
       ui::FatalErrorRaised);
+}
+
+// A FIFO would be "no address file" if only a missing file were told apart.
+TEST(LoadAddressFile, OneThatIsNoRegularFileEndsTheRunSayingWhatItIs) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / ("address_kinds_" + std::to_string(::getpid()));
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path&);
+    const char* message;
+  } cases[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       "TALVO.ADR: cannot open: it is a FIFO (named pipe), not a regular file"},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); },
+       "TALVO.ADR: cannot open: it is a directory, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(TALVO_BINARY_DIR) / "TALVO.DAT", dir / "TALVO.DAT");
+    c.make(dir / "TALVO.ADR");
+    DiskFiles files;
+    StationData d(files, TableSizes{});
+    d.dataFile.path = (dir / "TALVO.DAT").string();
+    std::vector<FrequencyFacts> facts;
+    std::string error;
+    ASSERT_TRUE(LoadStationsFromDisk(d, facts, error)) << error;
+    try {
+      LoadAddressFile(d);
+      ADD_FAILURE() << "taken for no address file";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), (dir / c.message).string());
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST(PostalLines, SplitAtSemicolonAndBlank) {
