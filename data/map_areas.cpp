@@ -283,7 +283,8 @@ std::string MapAreasText(const std::vector<StationAreas>& stations) {
   for (const StationAreas& s : stations) {
     text += '\n';
     line(kStationKey, s.station);
-    line(kAreasKey, s.source);
+    if (!s.sourceName.empty()) line(kSourceNameKey, s.sourceName);
+    if (!s.areas.empty() || !s.source.empty()) line(kAreasKey, s.source);
     for (const MapArea& a : s.areas) {
       std::string value = a.code + " " + EdgeText(a.south, true) + " " + EdgeText(a.north, true) + " " +
                           EdgeText(a.west, false) + " " + EdgeText(a.east, false) + " " + a.projection;
@@ -331,7 +332,7 @@ MapAreasFile ParseMapAreas(std::string_view text, std::string_view fileName) {
     const std::string_view key = line.substr(0, colon), value = Stripped(line.substr(colon + 1));
     if (key == kStationKey) {
       if (value.empty()) return fail(n, "station: needs a name");
-      file.stations.push_back({std::string(value), {}, {}, {}});
+      file.stations.push_back({std::string(value), {}, {}, {}, {}});
       lines.push_back({n, {}, {}});
       continue;
     }
@@ -339,6 +340,9 @@ MapAreasFile ParseMapAreas(std::string_view text, std::string_view fileName) {
     StationAreas& station = file.stations.back();
     if (key == kAreasKey) {
       station.source = std::string(value);
+    } else if (key == kSourceNameKey) {
+      if (value.empty()) return fail(n, "source-name: needs a name");
+      station.sourceName = std::string(value);
     } else if (key == kAreaKey) {
       AreaLineResult area = ParseAreaLine(value);
       if (!area.area) return fail(n, area.error);

@@ -5,6 +5,7 @@
 // in TALVO.MAP beside TALVO.DAT, in the same lines:
 //
 //   station:  Kodiak                          (TALVO.MAP only: the station's name in the data file)
+//   source-name: Northwood                    the name its sources use, where the shown one differs
 //   areas:    NWS rfax 2019-01-31             the edition the areas and charts come from
 //   area:     1  40N 70N 160E 115W  -  40N - 70N, 115W - 160E
 //             code, south, north, west and east edges ("-" where the
@@ -17,6 +18,9 @@
 //             code ("1/8": both), the product as printed
 //
 // A station with areas but no chart lines prints one area for all its charts.
+// TALVO.MAP is the one file of the data set with a block per station, so the
+// source name, which the data file has no field for, travels in it too: a
+// station with a source name and no areas has a block of its two lines.
 #pragma once
 
 #include <chrono>
@@ -34,6 +38,7 @@ inline constexpr std::string_view kMapAreasHeader = "# TALVO map areas 1";
 inline constexpr std::string_view kAreasKey = "areas";
 inline constexpr std::string_view kAreaKey = "area";
 inline constexpr std::string_view kChartKey = "chart";
+inline constexpr std::string_view kSourceNameKey = "source-name";
 
 struct MonthDay {
   int month = 1, day = 1;
@@ -72,6 +77,7 @@ struct StationAreas {
   std::string source;   // the areas: line
   std::vector<MapArea> areas;
   std::vector<ChartLine> charts;
+  std::string sourceName{};  // the name its sources use, where it differs; else empty
 
   const MapArea* Find(std::string_view code) const;
   bool operator==(const StationAreas&) const = default;

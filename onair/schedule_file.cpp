@@ -24,7 +24,10 @@ std::optional<schedule::Schedule> LoadSchedule(const DataFileChoice& file, std::
   std::vector<schedule::Station> stations = schedule::StationsFromTables(d, facts);
   for (StationAreas& a : areas.stations)
     for (schedule::Station& s : stations)
-      if (s.name == a.station) s.areas = std::move(a);
+      if (s.name == a.station) {
+        s.sourceName = a.sourceName;
+        s.areas = std::move(a);
+      }
   return schedule::Schedule(std::move(stations));
 }
 

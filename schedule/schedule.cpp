@@ -141,9 +141,9 @@ Schedule::Schedule(std::vector<Station> stations) : stations_(std::move(stations
 bool SameCountry(std::string_view a, std::string_view b) { return SameFolded(WithoutBlanks(a), WithoutBlanks(b)); }
 
 int Schedule::StationNamed(std::string_view name, std::string& error) const {
-  std::vector<std::string> names;
+  std::vector<StationName> names;
   names.reserve(stations_.size());
-  for (const Station& s : stations_) names.push_back(s.name);
+  for (const Station& s : stations_) names.push_back({s.name, s.sourceName});
   return FindStationNamed(names, name, error);
 }
 

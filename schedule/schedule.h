@@ -82,6 +82,7 @@ struct Station {
   std::array<std::string, kProductCount> schedules;
   std::vector<Frequency> frequencies;
   StationAreas areas{};  // its chart map areas; none when the sources print none
+  std::string sourceName{};  // the name its sources use, where it differs from name; else empty
 };
 
 struct Broadcast {
@@ -119,7 +120,8 @@ class Schedule {
   const std::vector<Station>& Stations() const { return stations_; }
 
   // The index of the station a user names (data/station_names.h: the whole
-  // name, else a unique beginning, any case), or -1 with the reason.
+  // shown name, else the whole source name, else a unique beginning, any
+  // case), or -1 with the reason.
   int StationNamed(std::string_view name, std::string& error) const;
 
   // In order of start (then station name and product): every broadcast in

@@ -61,6 +61,21 @@ TEST(NowCommand, JsonOfTheWholeShippedDataParses) {
   fs::remove(file);
 }
 
+TEST(NowCommand, AStationsSourceNameNamesItInEveryCommand) {
+  for (const char* command : {"now --at 2026-12-21T10:30Z --within 120 --json --station northwood",
+                              "receive --plan --at 2026-12-21T10:30Z --within 120 --json --station Northwood"}) {
+    const TalvoRun run = Talvo(command);
+    ASSERT_EQ(run.status, 0) << command << ": " << run.err;
+    const fs::path file = fs::path(testing::TempDir()) / ("onair_named_" + std::to_string(::getpid()));
+    std::ofstream(file) << run.out;
+    const std::string check = "python3 -c 'import json,sys; a=json.load(open(sys.argv[1])); "
+                              "assert a and {b[\"station\"] for b in a} == {\"Northwood (UK)\"}, a' " +
+                              file.string();
+    EXPECT_EQ(std::system(check.c_str()), 0) << command << ": " << run.out.substr(0, 400);
+    fs::remove(file);
+  }
+}
+
 TEST(NowCommand, NothingOnTheAirIsNoFailure) {
   const TalvoRun run = Talvo("now --station pevek --within 90");
   EXPECT_EQ(run.status, 0);
@@ -81,12 +96,16 @@ TEST(NowCommand, UsageErrorsAndAMissingDataFile) {
       {"tune Nowhere", 1, "talvo: tune: no station's name begins with 'Nowhere'\n"},
       {"tune tokyo 7305", 1, "talvo: tune: Tokyo 7305.0 kHz ended 2007-03-01; it has 3622.5, 7795.0, 13988.5\n"},
       {"tune tokyo 7000", 1, "talvo: tune: Tokyo has no frequency 7000.0 kHz; it has 3622.5, 7795.0, 13988.5\n"},
-      {"tune Northwood", 1,
-       "talvo: tune: 'Northwood' begins the names of several stations: Northwood (Gulf), Northwood (UK)\n"},
-      // The same name rule for now --station; a name or code matching nothing is said.
+      // "Northwood" is the source name of Northwood (UK) and begins Northwood (Gulf) too: it names the first.
+      {"tune Northwood 9999", 1,
+       "talvo: tune: Northwood (UK) has no frequency 9999.0 kHz; it has 2618.5, 4610.0, 8040.0, 11086.5\n"},
+      {"tune North", 1, "talvo: tune: 'North' begins the names of several stations: Northwood (Gulf), Northwood (UK)\n"},
+      // The same name rule for now --station and receive; a name or code matching nothing is said.
       {"now --station zzz", 1, "talvo: now: no station's name begins with 'zzz'\n"},
       {"now --station north", 1,
        "talvo: now: 'north' begins the names of several stations: Northwood (Gulf), Northwood (UK)\n"},
+      {"receive --plan --station north", 2,
+       "talvo: receive: --station: 'north' begins the names of several stations: Northwood (Gulf), Northwood (UK)\n"},
       {"now --country ZZZ", 1, "talvo: now: no station has the ITU country code 'ZZZ'\n"},
   };
   for (const Case& c : cases) {

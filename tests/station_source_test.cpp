@@ -180,6 +180,27 @@ TEST(StationSource, MapAreasGoToTalvoMapWithEachChartsAreaAndUnmatchedTimesWarne
   EXPECT_NE(warnings[0].message.find("0559"), std::string::npos) << warnings[0].message;
 }
 
+// The source name has no field in the data file: it travels in TALVO.MAP,
+// also for a station without map areas.
+TEST(StationSource, ASourceNameGoesToTalvoMapWithOrWithoutAreas) {
+  std::vector<SourceError> errors;
+  std::string athens = kAthens;
+  athens.insert(athens.find("itu:"), "source-name: Athinai\n");
+  const StationSource s = Parsed(kHead + kHamburg + kHamburgAreas + athens, errors);
+  ASSERT_TRUE(errors.empty()) << errors.front().line << ": " << errors.front().message;
+  const std::vector<StationAreas> blocks = MapAreasOf(s);
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].sourceName, "");
+  EXPECT_EQ(blocks[1].station, "Athens");
+  EXPECT_EQ(blocks[1].sourceName, "Athinai");
+  EXPECT_TRUE(blocks[1].areas.empty());
+  const std::string text = MapAreasText(blocks);
+  EXPECT_NE(text.find("\nstation: Athens\nsource-name: Athinai\n"), std::string::npos) << text;
+  const MapAreasFile file = ParseMapAreas(text, "TALVO.MAP");
+  ASSERT_EQ(file.error, "");
+  EXPECT_EQ(file.stations, blocks);
+}
+
 // Status, sideband and reference per row: the station lines show ended rows
 // and ceased stations in TX-time, and the facts file follows the station
 // lines' order whatever order the source gives.

@@ -121,7 +121,7 @@ class Parser {
 
     if (!seen_.insert(key).second) return Error(n, "a second " + key + ": line for " + Quoted(station_->name));
     if (value.empty()) return Error(n, key + ": needs a value (\"-\" when not known)");
-    if (key == "source-name")
+    if (key == kSourceNameKey)
       station_->sourceName = value;
     else if (key == "itu")
       Country(n, value);
@@ -224,6 +224,7 @@ class Parser {
 
   void CheckAreas(Station& s) {
     s.areas.station = s.name;
+    s.areas.sourceName = s.sourceName;
     const bool any = !s.areas.areas.empty() || !s.areas.charts.empty();
     if (any && s.areasLine == 0) Error(s.line, "station " + Quoted(s.name) + " has map areas but no areas: line naming their source");
     if (!s.areas.charts.empty() && s.areas.areas.empty())
@@ -414,7 +415,7 @@ std::vector<FrequencyFacts> FrequencyFactsOf(const StationSource& source) {
 std::vector<StationAreas> MapAreasOf(const StationSource& source) {
   std::vector<StationAreas> areas;
   for (const Station& s : source.stations)
-    if (!s.areas.areas.empty()) areas.push_back(s.areas);
+    if (!s.areas.areas.empty() || !s.sourceName.empty()) areas.push_back(s.areas);
   return areas;
 }
 

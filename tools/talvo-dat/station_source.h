@@ -76,7 +76,8 @@ std::vector<std::string> DataFileLines(const StationSource& source);
 // left out: the frequency facts file's rows.
 std::vector<FrequencyFacts> FrequencyFactsOf(const StationSource& source);
 
-// The stations' map areas, for TALVO.MAP: those of every station that has some.
+// The stations' blocks of TALVO.MAP: those of every station with map areas
+// or a source name.
 std::vector<StationAreas> MapAreasOf(const StationSource& source);
 
 // A warning for each schedule time of a station that no chart line holds.
