@@ -27,8 +27,8 @@ void DiskFiles::Fail(const std::string& message) { throw LoadFailed(ShownText(me
 
 std::string MissingFactsNotice(const std::string& dataFilePath) {
   return ShownText("no " + FrequencyFactsPath(dataFilePath) + " beside " + dataFilePath +
-                   ": the sidebands and dial frequencies are not known; every frequency is taken as published "
-                   "on USB (talvo-dat build writes the file; talvo-dat unpack and pack keep it)");
+                   ": the sidebands and dial frequencies are not known, nor which frequencies have ended "
+                   "(talvo-dat build writes the file from the station source; talvo-dat unpack and pack keep it)");
 }
 
 bool LoadStationsFromDisk(StationData& d, std::vector<FrequencyFacts>& facts, std::string& error,
@@ -49,7 +49,11 @@ bool LoadStationsFromDisk(StationData& d, std::vector<FrequencyFacts>& facts, st
     error = ShownText(loaded.error);
     return false;
   }
-  if (!loaded.found && notice) *notice = MissingFactsNotice(d.dataFile.path);
+  if (!loaded.found) {
+    if (notice) *notice = MissingFactsNotice(d.dataFile.path);
+    facts.clear();
+    return true;
+  }
   facts = std::move(loaded.rows);
   return true;
 }

@@ -20,12 +20,12 @@ class DiskFiles final : public DataFiles {
 
 // Loads the data file d.dataFile.path names into `d` (made over DiskFiles),
 // then the frequency facts beside it; false with `error` on the first fault.
-// With no TALVO.FRQ, `notice` (when given) says what that means for the
-// figures, for the caller to say once.
+// With no TALVO.FRQ `facts` is left empty, the figures it gives not being
+// known, and `notice` (when given) says so, for the caller to say once.
 bool LoadStationsFromDisk(StationData& d, std::vector<FrequencyFacts>& facts, std::string& error,
                           std::string* notice = nullptr);
 
-// What a missing TALVO.FRQ beside the data file means.
+// What a missing TALVO.FRQ beside the data file means, and how to get it.
 std::string MissingFactsNotice(const std::string& dataFilePath);
 
 }  // namespace talvo

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string txTime = line.substr(0, tab);
     CheckTxTime(txTime);
     const Hertz hz = tab == std::string::npos ? 0 : CheckKhz(std::string_view(line).substr(tab + 1)).value_or(0);
-    station.frequencies.push_back({.callsign = "-", .published = hz, .dial = hz, .txTime = txTime});
+    station.frequencies.push_back({.callsign = "-", .published = hz, .dial = Dial{hz, Sideband::kUsb}, .txTime = txTime});
   }
 
   // The model over them: two copies of the station, the second with a

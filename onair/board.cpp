@@ -41,6 +41,9 @@ constexpr std::size_t kFewestListRows = 3;
 // How long after its start a capture that ends by itself counts as failing at once.
 constexpr std::chrono::seconds kYoungCapture{3};
 
+// Why a frequency is not tuned when the frequency facts are missing.
+constexpr const char* kDialNotKnown = "the dial and sideband are not known (no TALVO.FRQ)";
+
 // The program's palette.
 constexpr ui::Attr kText = ui::Attr::Text, kKey = ui::Attr::Key, kLabel = ui::Attr::Label,
                    kSelected = ui::Attr::Highlight, kTitle = ui::Attr::Title, kAlarm = ui::Attr::Alert,
@@ -187,14 +190,18 @@ class Board {
 
   std::string DialText(const Broadcast& b, int frequency) const {
     const schedule::Frequency& f = StationOf(b).frequencies[std::size_t(frequency)];
-    return schedule::KhzText(f.dial) + " kHz " + ModeOf(f);
+    return f.dial ? ShownDial(f) + " kHz " + ShownSideband(f) : "not known";
   }
 
   std::string Label(const Broadcast& b) const {
     return schedule::ClockText(b.start) + " " + StationOf(b).name + " " + std::string(schedule::LabelOf(b.product));
   }
 
-  static std::string ModeOf(const schedule::Frequency& f) { return std::string(SidebandText(f.sideband)); }
+  // Tunes the radio to a frequency, or says why not: without the facts there is no dial to tune.
+  rig::TuneResult Tune(const schedule::Frequency& f) {
+    if (!f.dial) return {false, kDialNotKnown};
+    return services_.tune(f.dial->hertz, std::string(SidebandText(f.dial->sideband)));
+  }
 
   // Started late (the alarm set while the broadcast was on), it runs for what is left.
   CaptureJob JobFor(const Mark& m, std::chrono::sys_seconds now) const {
@@ -207,8 +214,8 @@ class Board {
              {"TALVO_CALLSIGN", f.callsign},
              {"TALVO_PRODUCT", std::string(schedule::LabelOf(b.product))},
              {"TALVO_KHZ", schedule::KhzText(f.published)},
-             {"TALVO_DIAL_KHZ", schedule::KhzText(f.dial)},
-             {"TALVO_SIDEBAND", ModeOf(f)},
+             {"TALVO_DIAL_KHZ", f.dial ? ShownDial(f) : ""},
+             {"TALVO_SIDEBAND", f.dial ? ShownSideband(f) : ""},
              {"TALVO_START", schedule::IsoText(b.start)},
              {"TALVO_END", schedule::IsoText(b.end)},
              {"TALVO_SECONDS", std::to_string((b.end - std::max<std::chrono::sys_seconds>(b.start, now)).count())},
@@ -232,8 +239,7 @@ class Board {
         m.started = true;
         std::string untuned;
         if (services_.tuneCaptures && services_.tune) {
-          const schedule::Frequency& q = StationOf(b).frequencies[std::size_t(m.frequency)];
-          const rig::TuneResult tuned = services_.tune(q.dial, ModeOf(q));
+          const rig::TuneResult tuned = Tune(StationOf(b).frequencies[std::size_t(m.frequency)]);
           radio_ = tuned.message;
           if (!tuned.ok) untuned = ", the radio not tuned: " + tuned.message;
         }
@@ -301,12 +307,14 @@ class Board {
     } else if (code == ui::kKeyEnter) {
       const int f = FrequencyOf(b);
       const schedule::Frequency& q = StationOf(b).frequencies[std::size_t(f)];
-      radio_ = "tuning to " + DialText(b, f) + " ...";
-      Draw();
-      p_.console.Sleep(std::chrono::nanoseconds(0));  // shows the line before the wait for the daemon
-      const rig::TuneResult result =
-          services_.tune(q.dial, ModeOf(q));
-      radio_ = result.message;
+      if (q.dial) {
+        radio_ = "tuning to " + DialText(b, f) + " ...";
+        Draw();
+        p_.console.Sleep(std::chrono::nanoseconds(0));  // shows the line before the wait for the daemon
+        radio_ = Tune(q).message;
+      } else {
+        radio_ = std::string("not tuned: ") + kDialNotKnown;
+      }
     } else if (code == 'a' || code == 'A') {
       ToggleMark(b);
     }
@@ -347,7 +355,7 @@ class Board {
           RowText(MarkOf(b) ? '*' : ' ', b.inProgress ? "on" : "next", schedule::ClockText(b.start).substr(0, 5),
                   MinutesText(long((b.start - shown_).count())), station.name, station.itu,
                   std::string(schedule::LabelOf(b.product)), f.callsign, schedule::KhzText(f.published),
-                  schedule::KhzText(f.dial), ModeOf(f));
+                  ShownDial(f), ShownSideband(f));
       PutText(p_, row, kLeft, Fit(line, width), i == selected_ ? kSelected : kText);
     }
     std::string detail;

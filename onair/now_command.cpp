@@ -92,6 +92,26 @@ std::string AreaJson(const MapArea& a) {
 
 }  // namespace
 
+std::string AreasJson(const schedule::Station& station, const Broadcast& b) {
+  std::string out = "\"area\": " +
+                    (b.areas.empty() ? std::string("null") : AreaJson(station.areas.areas[std::size_t(b.areas.front())])) +
+                    ", \"areas\": [";
+  for (std::size_t k = 0; k < b.areas.size(); ++k)
+    out += (k ? ", " : "") + AreaJson(station.areas.areas[std::size_t(b.areas[k])]);
+  return out + "]";
+}
+
+std::string ShownDial(const schedule::Frequency& f) { return f.dial ? schedule::KhzText(f.dial->hertz) : "-"; }
+
+std::string ShownSideband(const schedule::Frequency& f) {
+  return f.dial ? std::string(SidebandText(f.dial->sideband)) : "-";
+}
+
+std::string DialJson(const schedule::Frequency& f) {
+  return "\"dial_khz\": " + (f.dial ? schedule::KhzText(f.dial->hertz) : "null") +
+         ", \"sideband\": " + (f.dial ? JsonString(SidebandText(f.dial->sideband)) : "null");
+}
+
 std::string AreaCodes(const schedule::Station& station, const Broadcast& b) {
   if (b.areas.empty()) return "-";
   std::string codes;
@@ -277,8 +297,8 @@ std::string FormatText(const Schedule& s, const std::vector<Broadcast>& list, In
       }
       row.push_back(cp437::ToUtf8(q.callsign));
       row.push_back(schedule::KhzText(q.published));
-      row.push_back(schedule::KhzText(q.dial));
-      row.emplace_back(SidebandText(q.sideband));
+      row.push_back(ShownDial(q));
+      row.push_back(ShownSideband(q));
       rows.push_back(std::move(row));
       first = false;
     }
@@ -313,18 +333,12 @@ std::string FormatJson(const Schedule& s, const std::vector<Broadcast>& list, In
            ", \"start\": " + JsonString(schedule::IsoText(b.start)) +
            ", \"end\": " + JsonString(schedule::IsoText(b.end)) +
            ", \"minutes\": " + std::to_string(MinutesTo(b, at)) +
-           ", \"area\": " + (b.areas.empty() ? std::string("null") : AreaJson(station.areas.areas[std::size_t(b.areas.front())])) +
-           ", \"areas\": [";
-    for (std::size_t k = 0; k < b.areas.size(); ++k)
-      out += (k ? ", " : "") + AreaJson(station.areas.areas[std::size_t(b.areas[k])]);
-    out += "], \"frequencies\": [";
+           ", " + AreasJson(station, b) + ", \"frequencies\": [";
     for (std::size_t k = 0; k < b.frequencies.size(); ++k) {
       const schedule::Frequency& q = station.frequencies[std::size_t(b.frequencies[k])];
       if (k) out += ", ";
       out += "{\"callsign\": " + JsonString(cp437::ToUtf8(q.callsign)) +
-             ", \"khz\": " + schedule::KhzText(q.published) +
-             ", \"dial_khz\": " + schedule::KhzText(q.dial) +
-             ", \"sideband\": " + JsonString(SidebandText(q.sideband)) + "}";
+             ", \"khz\": " + schedule::KhzText(q.published) + ", " + DialJson(q) + "}";
     }
     out += "]}";
   }

@@ -37,6 +37,18 @@ std::optional<std::vector<std::pair<schedule::Hertz, schedule::Hertz>>> ParseBan
 // The map area codes of the charts a broadcast sends ("2", "1/8"), or "-".
 std::string AreaCodes(const schedule::Station& station, const schedule::Broadcast& b);
 
+// `"area": {...}, "areas": [...]`: the broadcast's first map area (null
+// when it has none) and all of them, each {"code", "south", "north", "west",
+// "east", "projection", "printed"}.
+std::string AreasJson(const schedule::Station& station, const schedule::Broadcast& b);
+
+// The dial kHz and the sideband as a listing shows them; "-" where the
+// frequency facts are missing.
+std::string ShownDial(const schedule::Frequency& f);
+std::string ShownSideband(const schedule::Frequency& f);
+// `"dial_khz": 4479.1, "sideband": "USB"`, each null where not known.
+std::string DialJson(const schedule::Frequency& f);
+
 // The aligned listing, or the line saying there is nothing.
 std::string FormatText(const schedule::Schedule& s, const std::vector<schedule::Broadcast>& list,
                        schedule::Instant at, std::chrono::minutes within);

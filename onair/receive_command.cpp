@@ -293,10 +293,18 @@ int RunReceiveCommand(const std::vector<std::string>& args, const CommandContext
     std::fprintf(context.err, "talvo: receive: %s\n%s", error.c_str(), kReceiveUsage);
     return 2;
   }
-  const auto loaded = LoadSchedule(context.data, error);
+  std::string notice;
+  const auto loaded = LoadSchedule(context.data, error, &notice);
   if (!loaded) {
     std::fprintf(context.err, "talvo: %s\n", error.c_str());
     return 1;
+  }
+  // Receiving tunes the radio and tells the source its dial and sideband:
+  // without the facts it would guess them, so only the plan is shown.
+  if (!notice.empty()) {
+    std::fprintf(context.err, options->plan ? "talvo: warning: %s\n" : "talvo: receive: nothing received: %s\n",
+                 notice.c_str());
+    if (!options->plan) return 1;
   }
   // The rules: the command line's filters as one, and the plan file's.
   std::vector<PlanRule> rules;

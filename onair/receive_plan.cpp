@@ -230,6 +230,7 @@ std::string FormatPlanText(const Schedule& s, const std::vector<PlannedBroadcast
     const schedule::Station& station = s.Stations()[std::size_t(b.station)];
     out += schedule::IsoText(b.start) + "-" + schedule::ClockText(b.end) + "  " + cp437::ToUtf8(station.name) + "  " +
            std::string(schedule::LabelOf(b.product));
+    if (!b.areas.empty()) out += "  area " + AreaCodes(station, b);
     if (p.prio) out += "  prio " + std::to_string(p.prio);
     if (!p.take) {
       out += "  skipped: overlaps " + p.overlaps + "\n";
@@ -238,7 +239,7 @@ std::string FormatPlanText(const Schedule& s, const std::vector<PlannedBroadcast
     for (std::size_t i = 0; i < p.tries.size(); ++i) {
       const schedule::Frequency& q = station.frequencies[std::size_t(p.tries[i])];
       out += std::string(i ? ", then " : "  on ") + q.callsign + " " + schedule::KhzText(q.published) + " kHz (dial " +
-             schedule::KhzText(q.dial) + " " + std::string(SidebandText(q.sideband)) + ")";
+             (q.dial ? ShownDial(q) + " " + ShownSideband(q) : std::string("not known")) + ")";
     }
     out += "\n";
   }
@@ -256,14 +257,13 @@ std::string FormatPlanJson(const Schedule& s, const std::vector<PlannedBroadcast
            ", \"station\": " + JsonString(cp437::ToUtf8(station.name)) + ", \"itu\": " + JsonString(station.itu) +
            ", \"product\": " + JsonString(schedule::LabelOf(b.product)) +
            ", \"start\": " + JsonString(schedule::IsoText(b.start)) + ", \"end\": " + JsonString(schedule::IsoText(b.end)) +
-           ", \"prio\": " + std::to_string(p.prio) +
+           ", " + AreasJson(station, b) + ", \"prio\": " + std::to_string(p.prio) +
            ", \"overlaps\": " + (p.take ? std::string("null") : JsonString(p.overlaps)) + ", \"frequencies\": [";
     for (std::size_t k = 0; k < p.tries.size(); ++k) {
       const schedule::Frequency& q = station.frequencies[std::size_t(p.tries[k])];
       if (k) out += ", ";
       out += "{\"callsign\": " + JsonString(cp437::ToUtf8(q.callsign)) + ", \"khz\": " + schedule::KhzText(q.published) +
-             ", \"dial_khz\": " + schedule::KhzText(q.dial) + ", \"sideband\": " + JsonString(std::string(SidebandText(q.sideband))) +
-             "}";
+             ", " + DialJson(q) + "}";
     }
     out += "]}";
   }

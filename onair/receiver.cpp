@@ -30,9 +30,13 @@ constexpr std::size_t kReadBytes = 1 << 15;
 
 const char* ModeText(Sideband s) { return s == Sideband::kUsb ? "USB" : "LSB"; }
 
+// The receiver is never given a frequency without its dial: talvo receive
+// refuses data without the frequency facts, so value() holds.
+const schedule::Dial& DialOf(const schedule::Frequency& q) { return q.dial.value(); }
+
 std::string FrequencyText(const schedule::Frequency& q) {
-  return q.callsign + " " + schedule::KhzText(q.published) + " kHz (dial " + schedule::KhzText(q.dial) + " " +
-         ModeText(q.sideband) + ")";
+  return q.callsign + " " + schedule::KhzText(q.published) + " kHz (dial " + schedule::KhzText(DialOf(q).hertz) + " " +
+         ModeText(DialOf(q).sideband) + ")";
 }
 
 // The chart of one reception: its rows as they come, the first chart only.
@@ -165,9 +169,10 @@ Receiver::Outcome Receiver::Take(const PlannedBroadcast& p) {
     const int f = p.tries[attempt];
     const schedule::Frequency& q = station.frequencies[std::size_t(f)];
     const bool last = attempt + 1 == p.tries.size();
-    FrequencyTried tried{q.callsign, q.published, q.dial, ModeText(q.sideband), ""};
+    const schedule::Dial& dial = DialOf(q);
+    FrequencyTried tried{q.callsign, q.published, dial.hertz, ModeText(dial.sideband), ""};
     if (world_.tune) {
-      const rig::TuneResult r = world_.tune(q.dial, ModeText(q.sideband));
+      const rig::TuneResult r = world_.tune(dial.hertz, ModeText(dial.sideband));
       Log(label + ": " + (r.ok ? r.message : "not tuned: " + r.message));
     }
     if (world_.now() < b.start && world_.wait(b.start, -1) == Woken::Signal) return Outcome::Stopped;
@@ -199,8 +204,8 @@ Receiver::Outcome Receiver::Take(const PlannedBroadcast& p) {
         {"TALVO_CALLSIGN", q.callsign},
         {"TALVO_PRODUCT", facts.product},
         {"TALVO_KHZ", schedule::KhzText(q.published)},
-        {"TALVO_DIAL_KHZ", schedule::KhzText(q.dial)},
-        {"TALVO_SIDEBAND", ModeText(q.sideband)},
+        {"TALVO_DIAL_KHZ", schedule::KhzText(dial.hertz)},
+        {"TALVO_SIDEBAND", ModeText(dial.sideband)},
         {"TALVO_START", schedule::IsoText(b.start)},
         {"TALVO_END", schedule::IsoText(b.end)},
         {"TALVO_SECONDS", std::to_string((b.end - std::max(began, sys_seconds(b.start))).count())},
@@ -332,8 +337,8 @@ Receiver::Outcome Receiver::Take(const PlannedBroadcast& p) {
     facts.tried.push_back(tried);
     facts.callsign = q.callsign;
     facts.khz = q.published;
-    facts.dial = q.dial;
-    facts.sideband = ModeText(q.sideband);
+    facts.dial = dial.hertz;
+    facts.sideband = ModeText(dial.sideband);
     facts.ioc = rows.Info().ioc;
     facts.lpm = rows.Info().lpm;
     facts.ppm = rows.Info().ppm;

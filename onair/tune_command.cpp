@@ -18,10 +18,6 @@ std::string OnTheAirList(const schedule::Station& station) {
 
 }  // namespace
 
-int64_t DialHz(const schedule::Frequency& f) { return f.dial; }
-
-const char* ModeOf(const schedule::Frequency& f) { return SidebandText(f.sideband).data(); }
-
 std::optional<TuneChoice> ChooseTuning(const schedule::Schedule& s, std::string_view name,
                                        std::optional<schedule::Hertz> khz, schedule::Instant at,
                                        std::string& error) {
@@ -32,7 +28,7 @@ std::optional<TuneChoice> ChooseTuning(const schedule::Schedule& s, std::string_
     const schedule::Frequency* ended = nullptr;
     for (std::size_t f = 0; f < station.frequencies.size(); ++f) {
       const schedule::Frequency& q = station.frequencies[f];
-      if (q.published != *khz && q.dial != *khz) continue;
+      if (q.published != *khz && !(q.dial && q.dial->hertz == *khz)) continue;
       if (!q.ended) return TuneChoice{k, int(f)};
       ended = &q;
     }
@@ -90,7 +86,6 @@ int RunTuneCommand(const std::vector<std::string>& args, const CommandContext& c
   }
   std::string notice;
   const auto loaded = LoadSchedule(context.data, error, &notice);
-  if (!notice.empty()) std::fprintf(context.err, "talvo: warning: %s\n", notice.c_str());
   if (!loaded) {
     std::fprintf(context.err, "talvo: %s\n", error.c_str());
     return 1;
@@ -103,7 +98,13 @@ int RunTuneCommand(const std::vector<std::string>& args, const CommandContext& c
   }
   const schedule::Station& station = loaded->Stations()[std::size_t(choice->station)];
   const schedule::Frequency& f = station.frequencies[std::size_t(choice->frequency)];
-  const rig::TuneResult result = rig::Tune(*address, DialHz(f), ModeOf(f));
+  // Without the facts the dial is a guess, 3.8 kHz off on a lower sideband.
+  if (!f.dial) {
+    std::fprintf(context.err, "talvo: tune: %s %s kHz not tuned: %s\n", cp437::ToUtf8(station.name).c_str(),
+                 schedule::KhzText(f.published).c_str(), notice.c_str());
+    return 1;
+  }
+  const rig::TuneResult result = rig::Tune(*address, f.dial->hertz, SidebandText(f.dial->sideband).data());
   if (!result.ok) {
     std::fprintf(context.err, "talvo: %s\n", result.message.c_str());
     return 1;

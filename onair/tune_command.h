@@ -26,9 +26,6 @@ std::optional<TuneChoice> ChooseTuning(const schedule::Schedule& s, std::string_
                                        std::optional<schedule::Hertz> khz, schedule::Instant at,
                                        std::string& error);
 
-// The dial frequency in Hz and the mode rigctld is given for a frequency.
-int64_t DialHz(const schedule::Frequency& f);
-const char* ModeOf(const schedule::Frequency& f);
 
 int RunTuneCommand(const std::vector<std::string>& args, const CommandContext& context);
 

@@ -65,11 +65,18 @@ struct ScheduleTimes {
 };
 ScheduleTimes ParseScheduleField(std::string_view field);
 
+// What a receiver is set to for a frequency.
+struct Dial {
+  Hertz hertz = 0;
+  Sideband sideband = Sideband::kUsb;
+};
+
 struct Frequency {
   std::string callsign;  // "-" when not known
   Hertz published = 0;
-  Hertz dial = 0;
-  Sideband sideband = Sideband::kUsb;
+  // nullopt without the frequency facts: the sideband, and so the dial, are
+  // then not known, and a guess would tune 3.8 kHz off on a lower sideband.
+  std::optional<Dial> dial;
   bool ended = false;  // the facts or the TX-time ("ended 2007", "off 2007") say so
   std::string txTime;
   std::string endedOn;  // when it ended, as the source dates it ("2007-03-01", "2007"); empty when not known

@@ -25,14 +25,14 @@ std::vector<Station> StationsFromTables(const StationData& p, const std::vector<
   for (int n = 1; n < p.StationCount; ++n) {
     const std::string& line = p.StationTable[std::size_t(n)];
     const int owner = StationOfLine(p, line);
-    const FrequencyFacts fact = std::size_t(n - 1) < facts.size() ? facts[std::size_t(n - 1)] : DefaultFacts(line);
+    const bool known = std::size_t(n - 1) < facts.size();
+    const FrequencyFacts fact = known ? facts[std::size_t(n - 1)] : DefaultFacts(line);
     const int64_t published = PublishedHertz(fact);
     if (owner == 0 || published < 0) continue;
     Frequency f;
     f.callsign = WithoutBlanks(Field(line, C::kQraStart, C::kQraLength));
     f.published = published;
-    f.dial = DialHertz(fact);
-    f.sideband = fact.sideband;
+    if (known) f.dial = Dial{DialHertz(fact), fact.sideband};
     f.txTime = WithoutBlanks(Field(line, C::kTxTimeStart, C::kTxTimeLength));
     f.ended = fact.status == FrequencyStatus::kEnded;
     if (f.ended && fact.statusDate != kUnknownDate) f.endedOn = fact.statusDate;

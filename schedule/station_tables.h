@@ -13,7 +13,8 @@ namespace talvo::schedule {
 // 1 .. StationCount - 1, the end marker left out; a line goes to the station
 // StationOfLine names, data/station_rules.h).  A station whose line 2 is a marker has no
 // schedule.  facts[i - 1] are the facts of StationTable entry i; without
-// them a line is a published frequency in USB that is on the air.
+// them a line is a published frequency that is on the air, its dial and
+// sideband not known.
 std::vector<Station> StationsFromTables(const StationData& d, const std::vector<FrequencyFacts>& facts = {});
 
 }  // namespace talvo::schedule

@@ -137,6 +137,31 @@ TEST(Board, NoDaemonLeavesTheMessageAndTheBoardGoesOn) {
   EXPECT_EQ(asked, 1);
 }
 
+// Without the frequency facts there is no dial: none is shown, and Enter
+// says why instead of tuning a guess.
+TEST(Board, WithoutTheFrequencyFactsNothingIsTuned) {
+  std::vector<schedule::Station> stations = testing::SmallSchedule().Stations();
+  for (schedule::Station& station : stations)
+    for (schedule::Frequency& f : station.frequencies) f.dial.reset();
+  BoardRun run(kStart, schedule::Schedule(std::move(stations)));
+  int tuned = 0;
+  run.services.tune = [&](int64_t, const std::string&) {
+    ++tuned;
+    return rig::TuneResult{true, "tuned"};
+  };
+  auto& c = run.console();
+  c.TypeAt(31, "\r");
+  c.TypeAt(32, "q");
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(tuned, 0);
+  const std::string& screen = run.At(kStart + 32s).screen;
+  EXPECT_NE(BoardRun::Row(screen, 5).find("AAA    4000.0       - -"), std::string::npos) << screen;
+  EXPECT_NE(BoardRun::Row(screen, 18).find("AAA 4000.0 kHz: dial not known  frequency 1 of"), std::string::npos) << screen;
+  EXPECT_NE(BoardRun::Row(screen, 21).find("Radio: not tuned: the dial and sideband are not known (no TALVO.FRQ)"),
+            std::string::npos)
+      << screen;
+}
+
 TEST(Board, AlarmRingsTheLeadTimeBeforeTheStart) {
   BoardRun run(kStart);
   run.options.alarmLead = 2min;

@@ -210,6 +210,58 @@ TEST_F(SmallData, TuneSetsTheSidebandTheDataGives) {
   }
 }
 
+// Without TALVO.FRQ the sideband is not known: a guess of USB would put an
+// LSB station's dial 3.8 kHz off.  Each command says so once and guesses none.
+TEST_F(SmallData, WithoutTheFrequencyFactsNoDialIsGuessed) {
+  fs::remove(dir_ / "TALVO.FRQ");
+  // talvo runs in the folder, so it names ./TALVO.DAT as it found it.
+  const auto noticeOf = [](const std::string& folder) {
+    return "no " + folder + "TALVO.FRQ beside " + folder +
+           "TALVO.DAT: the sidebands and dial frequencies are not known, nor which frequencies have ended "
+           "(talvo-dat build writes the file from the station source; talvo-dat unpack and pack keep it)\n";
+  };
+  const std::string notice = noticeOf("");
+  const TalvoRun list = Talvo("now --at 2026-12-22T12:05Z --within 10 --band 3-10", dir_.string());
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.err, "talvo: warning: " + notice);
+  EXPECT_EQ(list.out,
+            "UTC 2026-12-22T12:05Z, on the air and starting in the next 10 minutes\n"
+            "STATE  START   MIN  STATION  ITU  PRODUCT   AREA  CALL      KHZ  DIAL  SB\n"
+            "on     12:00Z   -5  Alpha    D    SFC ANAL  N     AAA    4000.0     -  -\n"
+            "                                                  AAD   10000.0     -  -\n");
+  const TalvoRun json = Talvo("now --at 2026-12-22T12:05Z --within 10 --band 3-5 --json", dir_.string());
+  EXPECT_NE(json.out.find("{\"callsign\": \"AAA\", \"khz\": 4000.0, \"dial_khz\": null, \"sideband\": null}"),
+            std::string::npos)
+      << json.out;
+  const TalvoRun plan = Talvo("receive --plan --at 2026-12-22T12:05Z --within 10 --band 3-5", dir_.string());
+  EXPECT_EQ(plan.status, 0);
+  EXPECT_EQ(plan.err, "talvo: warning: " + notice);
+  EXPECT_NE(plan.out.find("on AAA 4000.0 kHz (dial not known)\n"), std::string::npos) << plan.out;
+
+  talvo::testing::DummyRig rig;
+  ASSERT_EQ(rig.Error(), "");
+  const std::string before = rig.Rigctl("f");
+  const TalvoRun tune = Talvo("tune alpha 10000", dir_.string(), "TALVO_RIG=" + rig.Where().Text());
+  EXPECT_EQ(tune.status, 1);
+  EXPECT_EQ(tune.err, "talvo: tune: Alpha 10000.0 kHz not tuned: " + notice);
+  EXPECT_EQ(rig.Rigctl("f"), before);
+  const TalvoRun receive = Talvo("receive --band 3-5 --source-command true --archive " + (dir_ / "charts").string(),
+                                 dir_.string());
+  EXPECT_EQ(receive.status, 1);
+  EXPECT_EQ(receive.err, "talvo: receive: nothing received: " + notice);
+  EXPECT_FALSE(fs::exists(dir_ / "charts"));
+
+  for (const char* format : {"csv", "sdrpp"}) {
+    const std::string out = (dir_ / "export").string();
+    const std::string line = std::string(TALVO_BINARY_DIR) + "/talvo-dat export " + format + " " + out + " --data " +
+                             (dir_ / "TALVO.DAT").string() + " 2>" + (dir_ / "err").string();
+    const int raw = std::system(line.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << format;
+    EXPECT_EQ(ReadAll(dir_ / "err"), "talvo-dat: nothing exported: " + noticeOf(dir_.string() + "/")) << format;
+    EXPECT_FALSE(fs::exists(out)) << format;
+  }
+}
+
 TEST(TuneCommand, NoDaemonAnswersWithinTheTimeLimit) {
   // A port nothing listens on.
   const int fd = socket(AF_INET, SOCK_STREAM, 0);

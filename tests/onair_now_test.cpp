@@ -165,8 +165,6 @@ TEST(Tune, StationAndFrequencyChosen) {
   }
   EXPECT_FALSE(ChooseTuning(s, "Zulu", std::nullopt, at, error));
   EXPECT_EQ(error, "no station's name begins with 'Zulu'");
-  EXPECT_EQ(DialHz(s.Stations()[0].frequencies[3]), 10001900);
-  EXPECT_STREQ(ModeOf(s.Stations()[0].frequencies[3]), "LSB");
 }
 
 }  // namespace

@@ -92,6 +92,26 @@ TEST(ReceivePlan, OverlapsGoToTheEarlierUnlessAPriorityTakesThem) {
   EXPECT_EQ(json[1]["end"], "2026-12-21T04:50Z");
 }
 
+// As talvo now's AREA column: a chart's map areas, all of them when it is sent on several.
+TEST(ReceivePlan, EachBroadcastNamesItsMapAreas) {
+  const schedule::Schedule s = testing::SmallSchedule();
+  const auto at = std::chrono::floor<std::chrono::minutes>(Utc(2026, 12, 21, 23, 45));
+  const auto plan = MakePlan(s, at, 30min, {PlanRule{{0}, {}, {{4000000, 4000000}}, {}, 0, "test", {}}});
+  const std::string text = FormatPlanText(s, plan, at, 30min);
+  for (const char* line : {"2026-12-21T23:50Z-00:00Z  Alpha  SAT PICT  on AAA",
+                           "2026-12-22T00:00Z-00:10Z  Alpha  SFC ANAL  area N  on AAA",
+                           "2026-12-22T00:10Z-00:30Z  Alpha  SFC PROG  area N/S  on AAA"})
+    EXPECT_NE(text.find(std::string("\n") + line), std::string::npos) << line << " in\n" << text;
+  const auto json = nlohmann::json::parse(FormatPlanJson(s, plan));
+  ASSERT_EQ(json.size(), 3u);
+  EXPECT_TRUE(json[0]["area"].is_null());
+  EXPECT_TRUE(json[0]["areas"].empty());
+  EXPECT_EQ(json[1]["area"]["code"], "N");
+  EXPECT_EQ(json[1]["area"]["south"], 20);
+  ASSERT_EQ(json[2]["areas"].size(), 2u);
+  EXPECT_EQ(json[2]["areas"][1]["code"], "S");
+}
+
 TEST(ReceivePlan, StationNamesAndThePlanFile) {
   const schedule::Schedule s = TestSchedule();
   std::string error;

@@ -14,7 +14,8 @@ namespace talvo::testing {
 inline schedule::Frequency Freq(std::string callsign, const char* khz, std::string tx,
                                 Sideband sideband = Sideband::kUsb, bool ended = false) {
   const int64_t hz = KiloHertzToHertz(khz);
-  return {std::move(callsign), hz, DialHertz(hz, Reference::kCarrier, sideband), sideband, ended, std::move(tx), {}};
+  return {std::move(callsign), hz, schedule::Dial{DialHertz(hz, Reference::kCarrier, sideband), sideband}, ended,
+          std::move(tx), {}};
 }
 
 // Alpha: three products, one of them across midnight's neighbourhood, every

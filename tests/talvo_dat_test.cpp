@@ -520,7 +520,8 @@ TEST_F(TalvoDat, AFailedWriteLeavesTheOldFileWhole) {
   const std::string old(4000, 'o');
   for (const std::string& command : {"pack --quiet " + Path("plain.txt") + " " + Path("OUT"),
                                     "unpack " + Path("TALVO.DAT") + " " + Path("OUT"),
-                                    "export csv " + Path("OUT") + " --data " + Path("TALVO.DAT")}) {
+                                    // The fixture has no frequency facts to export: the shipped data has.
+                                    "export csv " + Path("OUT") + " --data " + TALVO_BINARY_DIR + "/TALVO.DAT"}) {
     Write(Path("OUT"), old);
     EXPECT_EQ(ToolOnFullDisk(command, 4096), 2) << command;
     EXPECT_EQ(Read(Path("OUT")), old) << command;
@@ -562,20 +563,21 @@ TEST_F(TalvoDat, UnpackAndPackKeepTheFrequencyFacts) {
   EXPECT_NE(stale.err.find("callsign \"SVJ4\" are not"), std::string::npos) << stale.err;
   EXPECT_FALSE(fs::exists(Path("other.dat")));
 
-  // No facts at all: pack and every reader of them say so once.
+  // No facts at all: pack and every reader of them say so once; an export,
+  // whose every format carries them, is refused rather than guessed.
   fs::remove(Path("stations.txt.frq"));
   fs::remove(Path("mine/TALVO.FRQ"));
   const ToolRun bare = Tool("pack " + Path("stations.txt") + " " + Path("mine/TALVO.DAT"));
   EXPECT_EQ(bare.status, 0) << bare.err;
   EXPECT_NE(bare.err.find("warning: no " + Path("stations.txt.frq")), std::string::npos) << bare.err;
   EXPECT_FALSE(fs::exists(Path("mine/TALVO.FRQ")));
-  const std::string said = "warning: no " + Path("mine/TALVO.FRQ") + " beside " + Path("mine/TALVO.DAT") +
+  const std::string said = "no " + Path("mine/TALVO.FRQ") + " beside " + Path("mine/TALVO.DAT") +
                            ": the sidebands and dial frequencies are not known";
-  const ToolRun guessed = Tool("export json --data " + Path("mine/TALVO.DAT"));
-  EXPECT_EQ(guessed.status, 0);
-  EXPECT_EQ(guessed.err.substr(0, guessed.err.find(':') + 1), "talvo-dat:");
-  EXPECT_NE(guessed.err.find(said), std::string::npos) << guessed.err;
-  EXPECT_EQ(std::count(guessed.err.begin(), guessed.err.end(), '\n'), 1) << guessed.err;
+  const ToolRun refused = Tool("export json --data " + Path("mine/TALVO.DAT"));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err.rfind("talvo-dat: nothing exported: " + said, 0), 0u) << refused.err;
+  EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
   const std::string talvo = std::string(TALVO_BINARY_DIR) + "/talvo";
   const std::string now = "cd " + Path("mine") + " && " + talvo + " now --within 1440 >/dev/null 2>" + Path("now.err");
   ASSERT_EQ(std::system(now.c_str()), 0);

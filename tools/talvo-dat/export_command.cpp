@@ -88,12 +88,17 @@ std::vector<std::string> Times(const std::string& field) {
 
 }  // namespace
 
-std::optional<ExportData> LoadExportData(const std::string& dataFile, std::string& error, std::string* notice) {
+std::optional<ExportData> LoadExportData(const std::string& dataFile, std::string& error) {
   DiskFiles files;
   StationData d(files, TableSizes{});
   d.dataFile.path = dataFile;
   std::vector<FrequencyFacts> facts;
-  if (!LoadStationsFromDisk(d, facts, error, notice)) return std::nullopt;
+  std::string notice;
+  if (!LoadStationsFromDisk(d, facts, error, &notice)) return std::nullopt;
+  if (!notice.empty()) {
+    error = "nothing exported: " + notice;
+    return std::nullopt;
+  }
   const std::vector<std::string> lines(d.StationTable.begin() + 1, d.StationTable.end() - 1);
 
   ExportData data;

@@ -35,10 +35,10 @@ struct ExportData {
 };
 
 // The data file and the frequency facts beside it; nullopt with the reason,
-// naming the file and line, when either cannot be read.
-// With no frequency facts beside it, `notice` says so.
-std::optional<ExportData> LoadExportData(const std::string& dataFile, std::string& error,
-                                         std::string* notice = nullptr);
+// naming the file and line, when either cannot be read, and when there are
+// no facts: every format gives sidebands, dial frequencies or what is on the
+// air, which only they tell.
+std::optional<ExportData> LoadExportData(const std::string& dataFile, std::string& error);
 
 std::string ExportCsv(const ExportData& data);
 std::string ExportJson(const ExportData& data);

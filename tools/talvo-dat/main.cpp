@@ -474,9 +474,7 @@ int Export(const Arguments& a) {
     dat = choice.path;
   }
   std::string error;
-  std::string notice;
-  const std::optional<talvo::ExportData> data = talvo::LoadExportData(dat, error, &notice);
-  if (!notice.empty()) std::cerr << "talvo-dat: warning: " << notice << "\n";
+  const std::optional<talvo::ExportData> data = talvo::LoadExportData(dat, error);
   if (!data) {
     std::cerr << "talvo-dat: " << error << "\n";
     return kRuleBroken;
