@@ -60,10 +60,12 @@ TEST_P(OverTheAir, ChartComesThroughWithNoOptions) {
 
   const std::vector<testing::Received> images = testing::DecodeSamples(heard, testing::AtRate(kRate));
   ASSERT_EQ(images.size(), 1u);
-  ASSERT_EQ(images[0].picture.width, 1809);
-  const channel::Match match = channel::MatchPicture(channel::RowsOf(images[0].picture), channel::RowsOf(sent));
+  // The chart as it is written, not the rows as they came: the file is what the user reads.
+  const image::GreyImage& kept = images[0].kept;
+  ASSERT_EQ(kept.width, 1809);
+  const channel::Match match = channel::MatchPicture(channel::RowsOf(kept), channel::RowsOf(sent));
   std::printf("%s: correlation %.4f (row shift %d), %d rows, ppm %.2f\n", c.name, match.correlation, match.row_shift,
-              images[0].picture.height, images[0].info.ppm);
+              kept.height, images[0].info.ppm);
   EXPECT_GE(match.correlation, c.min_correlation);
 }
 

@@ -50,7 +50,8 @@ inline DecoderOptions AtRate(double rate) {
 
 struct Received {
   ImageInfo info;
-  image::GreyImage picture;
+  image::GreyImage picture;  // the rows as they came (the live view)
+  image::GreyImage kept;     // the chart as written at its end (re-cut at the frame's clock)
   ImageEnd end = ImageEnd::EndOfInput;
   bool ended = false;
 };
@@ -59,9 +60,10 @@ class Collector : public DecoderListener {
  public:
   std::vector<Received> images;
   void ImageStarted(const ImageInfo& info) override {
-    images.push_back({info, image::GreyImage(info.width, 0), ImageEnd::EndOfInput, false});
+    images.push_back({info, image::GreyImage(info.width, 0), image::GreyImage(info.width, 0), ImageEnd::EndOfInput, false});
   }
   void RowDecoded(std::span<const std::uint8_t> row) override { images.back().picture.AppendRow(row); }
+  void ImageCompleted(const CompletedImage& chart) override { images.back().kept = chart.picture; }
   void ImageEnded(ImageEnd why) override {
     images.back().end = why;
     images.back().ended = true;
