@@ -57,6 +57,7 @@ struct Case {
   double rate;
   channel::Channel channel;
   int joined_at_row;  // 0: from the start signal on; else the recording begins inside this row
+  double goal = 0.95;  // 0: no goal, a figure that tells the causes apart
 };
 
 channel::Channel Over(std::function<void(channel::Channel&)> set) {
@@ -76,7 +77,8 @@ int main() {
   const image::GreyImage sent = ScaleToLine(chart, 576);
   const Case cases[] = {
       {"moderate fading (1 ms, 0.5 Hz), 15 dB", 11025, Over([](auto& c) { c.fading = channel::kModerate, c.snr_db = 15; }), 0},
-      {"poor fading (2 ms, 1 Hz), 10 dB", 11025, Over([](auto& c) { c.fading = channel::kPoor, c.snr_db = 10; }), 0},
+      {"moderate fading with no noise: what the echo alone does", 11025, Over([](auto& c) { c.fading = channel::kModerate; }), 0, 0},
+      {"poor fading (2 ms, 1 Hz), 10 dB", 11025, Over([](auto& c) { c.fading = channel::kPoor, c.snr_db = 10; }), 0, 0.90},
       {"static crashes 30 dB over the signal, clipped; 25 dB", 11025,
        Over([](auto& c) { c.crashes = channel::StaticCrashes{}, c.snr_db = 25; }), 0},
       {"drift of 60 Hz over the chart, 25 dB", 11025, Over([](auto& c) { c.drift = channel::Drift{0, 60}, c.snr_db = 25; }), 0},
@@ -128,8 +130,9 @@ int main() {
     }
     const channel::Match match = channel::MatchPicture(channel::RowsOf(charts.best), channel::RowsOf(expected));
     PrintFigure("    charts", charts.images, "", 0);
-    PrintFigure("    correlation with the chart sent", match.correlation,
-                c.channel.fading && c.channel.fading->delay_ms > 1 ? "(goal >= 0.90)" : "(goal >= 0.95)", 4);
+    char goal[32] = "";
+    if (c.goal > 0) std::snprintf(goal, sizeof goal, "(goal >= %.2f)", c.goal);
+    PrintFigure("    correlation with the chart sent", match.correlation, goal, 4);
   }
   return 0;
 }
