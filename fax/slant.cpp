@@ -325,7 +325,9 @@ std::optional<double> FrameLineColumn(const image::GreyImage& picture, const Sla
   if (from == 0 || to + 1 == profile.size() || double(to - from + 1) > kMaxFrameLineShare * w) return std::nullopt;
   double sum = 0, weight = 0;
   for (std::size_t i = from; i <= to; ++i) sum += (profile[i] - half) * double(i), weight += profile[i] - half;
-  const double middle = fit.column + (weight > 0 ? sum / weight : double(peak)) - kAcross;
+  // Pixel k spans [k, k + 1): a line whose middle is the line start has
+  // its pixels' mean index half a pixel before it.
+  const double middle = fit.column + (weight > 0 ? sum / weight : double(peak)) - kAcross + 0.5;
   // A frame is drawn solid: nearly every row has its ink there.  A dashed
   // meridian or a grid line shows in every band of rows, not in every row.
   int inked = 0;

@@ -179,8 +179,8 @@ TEST(FrameLineStart, JoinedLateTakesTheLineStartFromTheFrame) {
   EXPECT_TRUE(chart.info.clock_from_picture);
   ASSERT_GE(chart.picture.height, 150);
   const int shift = testing::BestRowShift(chart.picture, j.sent, 20);
-  EXPECT_LE(std::abs(testing::ColumnShift(chart.picture, j.sent, 0, chart.picture.height, shift)), 1.0);
-  EXPECT_GE(testing::Correlation(chart.picture, j.sent, shift), 0.9);
+  EXPECT_LE(std::abs(testing::ColumnShift(chart.picture, j.sent, 0, chart.picture.height, shift)), 0.3);
+  EXPECT_GE(testing::Correlation(chart.picture, j.sent, shift), 0.97);
 
   // With the clock set, the rows are only turned to the frame.
   const Joined set = JoinedLate(testing::SampleChartRows(300, 200), 10, true, 0.0);
