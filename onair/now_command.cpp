@@ -5,7 +5,6 @@
 
 #include "cli/options.h"
 #include "data/json_text.h"
-#include "geo/coordinates.h"
 #include "ui/cp437.h"
 
 namespace talvo::onair {
@@ -57,24 +56,6 @@ std::string Padded(std::string text, std::size_t width, bool right = false) {
 
 
 long MinutesTo(const Broadcast& b, Instant at) { return long((b.start - at).count()); }
-
-// The station --station names and the country --country gives, checked
-// against the data so that a name or code that matches nothing is said, not
-// taken for a quiet band.
-bool ChooseStations(const Schedule& s, NowOptions& o, std::string& error) {
-  for (const std::string& name : o.stations) {
-    const int k = s.StationNamed(name, error);
-    if (k < 0) return false;
-    o.filter.stations.push_back(k);
-  }
-  for (const std::string& itu : o.filter.itus)
-    if (std::none_of(s.Stations().begin(), s.Stations().end(),
-                     [&](const schedule::Station& st) { return schedule::SameCountry(st.itu, itu); })) {
-      error = "no station has the ITU country code '" + itu + "'";
-      return false;
-    }
-  return true;
-}
 
 std::string JsonEdge(const std::optional<double>& degrees) {
   if (!degrees) return "null";
@@ -149,27 +130,20 @@ std::optional<std::vector<std::pair<Hertz, Hertz>>> ParseBands(std::string_view 
 
 namespace {
 
-constexpr cli::Option kNowOptions[] = {
+constexpr std::array<cli::Option, 2> kNowWhen = {{
     {.name = "within", .takes = cli::Takes::kValue, .value = "MINUTES",
      .help = "broadcasts starting within so many minutes (default 60)"},
     {.name = "at", .takes = cli::Takes::kValue, .value = "WHEN",
      .help = "another instant: HHMM today (UTC), or YYYY-MM-DDTHH:MM with Z\nor an offset such as +02:00 (a date and time without one is refused)"},
-    {.name = "station", .takes = cli::Takes::kValue, .value = "NAME",
-     .help = "the station so named: its whole name, or a beginning no other\nstation's name has (any case); repeatable, or a comma list"},
-    {.name = "country", .takes = cli::Takes::kValue, .value = "ITU",
-     .help = "stations of these ITU country codes (repeatable, or a comma list)"},
-    {.name = "band", .takes = cli::Takes::kValue, .value = "MHZ-MHZ",
-     .help = "frequencies in these MHz ranges, e.g. 4-9 or 3-5,12-14"},
-    {.name = "product", .takes = cli::Takes::kValue, .value = "NAME",
-     .help = "only this chart kind, e.g. \"SFC ANAL\" or sat-pict"},
-    {.name = "covering", .takes = cli::Takes::kValue, .value = "POSITION",
-     .help = "only the charts whose map area holds it, edges included, e.g.\n45N,150W, 45.5,-150 or \"45°30'N 150°W\"; an area with an edge\nthe source does not print never holds it"},
+}};
+constexpr std::array<cli::Option, 4> kNowOutput = {{
     {.name = "json", .help = "a JSON array for scripts (not with --watch)"},
     {.name = "watch", .help = "the full-screen board, refreshed each minute"},
     {.name = "alarm-lead", .takes = cli::Takes::kValue, .value = "MINUTES",
      .help = "minutes before the start the board's alarm rings (default 1;\nwith --watch only)"},
     {.name = "help", .help = "show this text and exit"},
-};
+}};
+constexpr auto kNowOptions = JoinOptions(kNowWhen, kFilterOptions, kNowOutput);
 
 constexpr cli::Syntax kNowSyntax{kNowOptions, cli::Naming::kQuoted};
 
@@ -213,44 +187,8 @@ std::optional<NowOptions> ParseNowOptions(const std::vector<std::string>& args, 
       o.at = schedule::ParseInstant(value, today);
       atText = value;
       if (!o.at) return bad("HHMM (UTC), or YYYY-MM-DDTHH:MM with Z or an offset such as +02:00, expected");
-    } else if (name == "--station") {
-      // Repeatable, and each a comma list.
-      for (std::string_view rest = value;;) {
-        const auto comma = rest.find(',');
-        const std::string_view one = rest.substr(0, comma);
-        if (one.empty()) return bad("station names or their beginnings expected");
-        o.stations.push_back(cp437::FromUtf8(one));
-        if (comma == std::string_view::npos) break;
-        rest = rest.substr(comma + 1);
-      }
-    } else if (name == "--country") {
-      for (std::string_view rest = value;;) {
-        const auto comma = rest.find(',');
-        const std::string_view one = rest.substr(0, comma);
-        if (one.empty() || one.size() > 3) return bad("ITU country codes expected");
-        o.filter.itus.emplace_back(one);
-        if (comma == std::string_view::npos) break;
-        rest = rest.substr(comma + 1);
-      }
-    } else if (name == "--band") {
-      const auto bands = ParseBands(value);
-      if (!bands) return bad("MHz ranges such as 4-9 or 8 expected");
-      o.filter.bands.insert(o.filter.bands.end(), bands->begin(), bands->end());
-    } else if (name == "--covering") {
-      const geo::Parsed<geo::Position> position = geo::ParsePosition(value);
-      if (!position) return bad(position.error);
-      o.filter.covering = schedule::CoveredPosition{position->latitude, position->longitude};
-    } else if (name == "--product") {
-      std::string_view rest = value;
-      while (true) {
-        const auto comma = rest.find(',');
-        const auto product = schedule::ProductNamed(rest.substr(0, comma));
-        if (!product)
-          return bad("one of SFC ANAL, SFC PROG, 500hPa ANAL, 500hPa PROG, SST PROG, SAT PICT, TROP WNG expected");
-        o.filter.products.push_back(*product);
-        if (comma == std::string_view::npos) break;
-        rest = rest.substr(comma + 1);
-      }
+    } else if (ReadFilterOption(given, o, error)) {
+      if (!error.empty()) return std::nullopt;
     }
   }
   if (o.at) {
@@ -382,7 +320,7 @@ int RunNowCommand(const std::vector<std::string>& args, const CommandContext& co
     std::fprintf(context.err, "talvo: %s\n", error.c_str());
     return 1;
   }
-  if (!ChooseStations(*loaded, *options, error)) {
+  if (!NameStations(*loaded, *options, error)) {
     std::fprintf(context.err, "talvo: now: %s\n", error.c_str());
     return 1;
   }

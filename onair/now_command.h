@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "onair/broadcast_filter.h"
 #include "onair/schedule_file.h"
 #include "schedule/schedule.h"
 
@@ -16,11 +17,10 @@ namespace talvo::onair {
 
 using Clock = std::function<std::chrono::sys_seconds()>;
 
-struct NowOptions {
+// The filters: stations (as given) and filter (broadcast_filter.h).
+struct NowOptions : BroadcastChoice {
   std::chrono::minutes within{60};
   std::optional<std::chrono::sys_seconds> at;  // nullopt: the clock's time
-  std::vector<std::string> stations;  // as given (code page 437); the filter's stations once the data are loaded
-  schedule::Filter filter;
   bool json = false;
   bool watch = false;
   std::chrono::minutes alarmLead{1};
@@ -74,7 +74,8 @@ int RunNowCommand(const std::vector<std::string>& args, const CommandContext& co
 
 inline constexpr const char* kNowUsage =
     "Usage: talvo now [--within MINUTES] [--at HHMM|YYYY-MM-DDTHH:MMZ] [--station NAME]\n"
-    "                 [--country ITU] [--band MHZ-MHZ] [--product NAME] [--json]\n"
+    "                 [--country ITU] [--band MHZ-MHZ] [--product NAME] [--covering POSITION]\n"
+    "                 [--json]\n"
     "                 [--watch [--alarm-lead MINUTES]]\n";
 
 }  // namespace talvo::onair

@@ -21,6 +21,7 @@
 #include "data/json_text.h"
 #include "georef/outputs.h"
 #include "image/png.h"
+#include "ui/replace_file.h"
 #include "ui/utf8.h"
 
 namespace talvo::onair {
@@ -154,39 +155,6 @@ std::string SidecarJson(const ChartFacts& f, const std::string& imageName) {
          "}\n";
 }
 
-bool WriteWhole(const std::string& path, std::string_view bytes, std::string& error) {
-  const fs::path target(path);
-  const std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".tmp")).string();
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot write " + temporary + ": " + Errno();
-    return false;
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "cannot write " + path + ": " + (n < 0 ? Errno() : "nothing written");
-      close(fd);
-      unlink(temporary.c_str());
-      return false;
-    }
-    done += std::size_t(n);
-  }
-  if (fsync(fd) != 0 || close(fd) != 0) {
-    error = "cannot write " + path + ": " + Errno();
-    unlink(temporary.c_str());
-    return false;
-  }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    error = "cannot rename " + temporary + " to " + path + ": " + Errno();
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
 AudioKeeper::AudioKeeper(std::string path, double rate) : path_(std::move(path)) {
   const fs::path target(path_);
   temporary_ = (target.parent_path() / ("." + target.filename().string() + ".tmp")).string();
@@ -297,7 +265,7 @@ bool Archive::Store(const std::string& base, const image::GreyImage& chart, cons
   };
   const auto put = [&](const std::string& suffix, const std::string& bytes) {
     const fs::path path = fs::path(root_) / (base + suffix);
-    if (!WriteWhole(path.string(), bytes, error)) return false;
+    if (!ReplaceFile(path.string(), bytes, error)) return false;
     written.push_back(path);
     return true;
   };
@@ -403,7 +371,7 @@ bool Archive::WriteIndex(std::string& error) {
     html += "</section>\n";
   }
   html += "</body>\n</html>\n";
-  return WriteWhole((fs::path(root_) / kIndexName).string(), html, error);
+  return ReplaceFile((fs::path(root_) / kIndexName).string(), html, error);
 }
 
 }  // namespace talvo::onair

@@ -93,7 +93,4 @@ class Archive {
   int lock_ = -1;
 };
 
-// Writes `bytes` to `path` through a temporary file beside it.
-bool WriteWhole(const std::string& path, std::string_view bytes, std::string& error);
-
 }  // namespace talvo::onair

@@ -15,7 +15,6 @@
 
 #include "cli/options.h"
 #include "data/user_data.h"
-#include "geo/coordinates.h"
 #include "onair/schedule_file.h"
 #include "ui/cp437.h"
 
@@ -34,16 +33,6 @@ std::optional<long> WholeNumber(std::string_view text, long low, long high) {
   }
   if (n < low || n > high) return std::nullopt;
   return n;
-}
-
-std::vector<std::string> CommaList(std::string_view text) {
-  std::vector<std::string> out;
-  while (true) {
-    const auto comma = text.find(',');
-    out.emplace_back(text.substr(0, comma));
-    if (comma == std::string_view::npos) return out;
-    text = text.substr(comma + 1);
-  }
 }
 
 std::string Quoted(const std::string& text) {
@@ -142,16 +131,7 @@ std::string DeviceCommand(const std::string& source, double rate) {
 
 namespace {
 
-constexpr cli::Option kReceiveOptions[] = {
-    {.name = "station", .takes = cli::Takes::kValue, .value = "NAME",
-     .help = "the station so named (its whole name, or a beginning no other\nstation's name has); repeatable, or a comma list"},
-    {.name = "country", .takes = cli::Takes::kValue, .value = "ITU",
-     .help = "stations of these ITU country codes (repeatable, or a comma list)"},
-    {.name = "band", .takes = cli::Takes::kValue, .value = "MHZ-MHZ",
-     .help = "frequencies in these MHz ranges, e.g. 4-9 or 3-5,12-14"},
-    {.name = "product", .takes = cli::Takes::kValue, .value = "NAME", .help = "these chart kinds, e.g. sfc-anal,sat-pict"},
-    {.name = "covering", .takes = cli::Takes::kValue, .value = "POSITION",
-     .help = "only the charts whose map area holds it, e.g. 45N,150W"},
+constexpr std::array<cli::Option, 16> kReceiveOwn = {{
     {.name = "plan-file", .takes = cli::Takes::kValue, .value = "FILE", .help = "rules from FILE, beside the filters given"},
     {.name = "plan", .help = "print what would be taken, without receiving"},
     {.name = "within", .takes = cli::Takes::kValue, .value = "MINUTES", .help = "the span --plan looks at (default 1440)"},
@@ -175,7 +155,8 @@ constexpr cli::Option kReceiveOptions[] = {
     {.name = "once", .help = "end after the first broadcast taken or missed"},
     {.name = "verbose", .letter = 'v', .help = "log more (the waits, the source's errors as they come)"},
     {.name = "help", .help = "show this text and exit"},
-};
+}};
+constexpr auto kReceiveOptions = JoinOptions(kFilterOptions, kReceiveOwn);
 
 constexpr cli::Syntax kReceiveSyntax{kReceiveOptions, cli::Naming::kQuoted};
 
@@ -212,32 +193,8 @@ std::optional<ReceiveOptions> ParseReceiveOptions(const std::vector<std::string>
     else if (name == "--once") o.settings.once = true;
     else if (name == "--verbose") ++o.settings.verbose;
     else if (name == "--device") o.device = value;
-    else if (name == "--station") {
-      for (const std::string& s : CommaList(value)) {
-        if (s.empty()) return bad("station names or their beginnings expected");
-        o.stations.push_back(s);
-      }
-    } else if (name == "--country") {
-      for (const std::string& c : CommaList(value)) {
-        if (c.empty() || c.size() > 3) return bad("ITU country codes expected");
-        o.countries.push_back(c);
-      }
-    } else if (name == "--band") {
-      const auto bands = ParseBands(value);
-      if (!bands) return bad("MHz ranges such as 4-9 or 8 expected");
-      o.bands.insert(o.bands.end(), bands->begin(), bands->end());
-    } else if (name == "--product") {
-      for (const std::string& part : CommaList(value)) {
-        const auto product = schedule::ProductNamed(part);
-        if (!product)
-          return bad("one of SFC ANAL, SFC PROG, 500hPa ANAL, 500hPa PROG, SST PROG, SAT PICT, TROP WNG expected");
-        o.products.push_back(*product);
-      }
-    } else if (name == "--covering") {
-      const geo::Parsed<geo::Position> position = geo::ParsePosition(value);
-      if (!position) return bad(position.error);
-      o.covering = schedule::CoveredPosition{position->latitude, position->longitude};
-    } else if (name == "--plan-file") {
+    else if (ReadFilterOption(given, o, error)) {
+      if (!error.empty()) return std::nullopt;    } else if (name == "--plan-file") {
       if (value.empty()) return bad("a file expected");
       o.planFile = value;
     } else if (name == "--within") {
@@ -308,19 +265,15 @@ int RunReceiveCommand(const std::vector<std::string>& args, const CommandContext
   }
   // The rules: the command line's filters as one, and the plan file's.
   std::vector<PlanRule> rules;
-  const bool filtered = !options->stations.empty() || !options->countries.empty() || !options->bands.empty() ||
-                        !options->products.empty() || options->covering;
+  const schedule::Filter& f = options->filter;
+  const bool filtered = !options->stations.empty() || !f.itus.empty() || !f.bands.empty() || !f.products.empty() ||
+                        f.covering;
   if (filtered) {
-    PlanRule rule{{}, options->countries, options->bands, options->products, 0, "the command line", options->covering};
-    for (const std::string& name : options->stations) {
-      const auto k = MatchStation(*loaded, name, error);
-      if (!k) {
-        std::fprintf(context.err, "talvo: receive: --station: %s\n", error.c_str());
-        return 2;
-      }
-      rule.stations.push_back(*k);
+    if (!NameStations(*loaded, *options, error)) {
+      std::fprintf(context.err, "talvo: receive: %s\n", error.c_str());
+      return 2;
     }
-    rules.push_back(std::move(rule));
+    rules.push_back({f.stations, f.itus, f.bands, f.products, 0, "the command line", f.covering});
   }
   std::string planFile = options->planFile.value_or(filtered ? "" : DefaultPlanFile());
   if (!planFile.empty()) {

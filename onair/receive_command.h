@@ -12,11 +12,8 @@
 
 namespace talvo::onair {
 
-struct ReceiveOptions {
-  std::vector<std::string> stations, countries;
-  std::vector<std::pair<schedule::Hertz, schedule::Hertz>> bands;
-  std::vector<schedule::Product> products;
-  std::optional<schedule::CoveredPosition> covering;
+// The filters (broadcast_filter.h) make one rule of the plan.
+struct ReceiveOptions : BroadcastChoice {
   std::optional<std::string> planFile;  // --plan-file; else the default one, when it exists
   bool plan = false, json = false;
   std::chrono::minutes within{24 * 60};

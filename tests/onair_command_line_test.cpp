@@ -105,7 +105,8 @@ TEST(NowCommand, UsageErrorsAndAMissingDataFile) {
       {"now --station north", 1,
        "talvo: now: 'north' begins the names of several stations: Northwood (Gulf), Northwood (UK)\n"},
       {"receive --plan --station north", 2,
-       "talvo: receive: --station: 'north' begins the names of several stations: Northwood (Gulf), Northwood (UK)\n"},
+       "talvo: receive: 'north' begins the names of several stations: Northwood (Gulf), Northwood (UK)\n"},
+      {"receive --plan --country ZZZ", 2, "talvo: receive: no station has the ITU country code 'ZZZ'\n"},
       {"now --country ZZZ", 1, "talvo: now: no station has the ITU country code 'ZZZ'\n"},
   };
   for (const Case& c : cases) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <nlohmann/json.hpp>
 
 #include "fax/encoder.h"
@@ -320,9 +321,10 @@ TEST_F(ReceiveRun, StoresTheChartItsSidecarTheLatestLinkAndTheIndex) {
   const std::string index = Slurp(dir_ / "archive/index.html");
   EXPECT_NE(index.find("<h2>Kodiak \xe2\x80\x94 SFC ANAL</h2>"), std::string::npos);
   EXPECT_NE(index.find("src=\"2026/12/21/20261221T0427Z_NOJ_2054.0_SFC-ANAL.thumb.png\""), std::string::npos);
-  // Nothing left under a temporary name.
+  // Nothing left under a temporary name: NAME.XXXXXX beside a file, .NAME.tmp beside the audio and the link.
+  const std::regex temporary(R"(.*\.(png|json|html)\.[A-Za-z0-9]{6}|\..*\.tmp)");
   for (const auto& e : fs::recursive_directory_iterator(dir_ / "archive"))
-    EXPECT_FALSE(e.path().filename().string().ends_with(".tmp")) << e.path();
+    EXPECT_FALSE(std::regex_match(e.path().filename().string(), temporary)) << e.path();
   const std::string log = world.Log();
   EXPECT_NE(log.find("talvo: 2026-12-21T04:26:00Z 04:27Z Kodiak SFC ANAL: tuned to 2052100\n"), std::string::npos) << log;
   EXPECT_NE(log.find("04:27Z Kodiak SFC ANAL: stored 2026/12/21/20261221T0427Z_NOJ_2054.0_SFC-ANAL.png"),
@@ -398,7 +400,8 @@ TEST_F(ReceiveRun, AChartThatCannotBeWrittenLeavesNoHalfOfIt) {
   for (const char* suffix : {".png", ".thumb.png", ".flac"})
     EXPECT_FALSE(fs::exists(day / ("20261221T0427Z_NOJ_2054.0_SFC-ANAL" + std::string(suffix)))) << suffix;
   EXPECT_TRUE(fs::exists(day / "20261221T0437Z_NOJ_2054.0_SFC-PROG.png"));
-  EXPECT_NE(world.Log().find("04:27Z Kodiak SFC ANAL: missed: the chart could not be stored: cannot rename"),
+  EXPECT_NE(world.Log().find("04:27Z Kodiak SFC ANAL: missed: the chart could not be stored: cannot write " +
+                             (day / "20261221T0427Z_NOJ_2054.0_SFC-ANAL.json").string() + ": Is a directory"),
             std::string::npos)
       << world.Log();
 }
@@ -490,7 +493,7 @@ TEST(ReceiveOptions, UsageErrors) {
                                      today, error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->stations, (std::vector<std::string>{"Kodiak", "Hourly", "North"}));
-  EXPECT_EQ(o->countries, (std::vector<std::string>{"d", "als"}));
+  EXPECT_EQ(o->filter.itus, (std::vector<std::string>{"d", "als"}));
   EXPECT_EQ(o->sourceCommand,
             "exec parec --raw --format=s16le --channels=1 --rate=8000 --device='monitor.of.sink'");
   EXPECT_EQ(o->at, Utc(2026, 12, 21, 4, 26));

@@ -1,36 +1,15 @@
-// Writing the user's files so that nothing is lost: each goes to a temporary
-// file beside it and is renamed over the old one only once it is whole, so a
-// full disk or any other failure leaves the old file as it was.
+// Writing the user's data files so that nothing is lost: a set of files
+// replaced as one, and one writer at a time (one file alone:
+// ui/replace_file.h).
 #pragma once
 
 #include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "ui/replace_file.h"
+
 namespace talvo {
-
-// One file written aside, put in place by Commit; a file never committed has
-// its temporary removed.
-class PendingFile {
- public:
-  PendingFile() = default;
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-  PendingFile(PendingFile&& other) noexcept;
-  ~PendingFile();
-
-  // false with `error` ("cannot write NAME: why; NAME left as it was").
-  bool Write(const std::string& name, const std::string& bytes, std::string& error);
-  bool Commit(std::string& error);
-
-  const std::string& Name() const { return name_; }
-
- private:
-  std::string name_, temporary_;
-};
-
-// Write and Commit of one file.
-bool ReplaceFile(const std::string& name, const std::string& bytes, std::string& error);
 
 // Files that belong together (a data file and the files beside it) replaced
 // as one: each added with one Add.
