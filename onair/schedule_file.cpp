@@ -8,7 +8,8 @@
 
 namespace talvo::onair {
 
-std::optional<schedule::Schedule> LoadSchedule(const DataFileChoice& file, std::string& error, std::string* notice) {
+std::optional<std::vector<schedule::Station>> LoadStations(const DataFileChoice& file, std::string& error,
+                                                           std::string* notice) {
   // The program's own loader, so that a damaged file is refused with the
   // message the program gives.
   DiskFiles files;
@@ -16,19 +17,24 @@ std::optional<schedule::Schedule> LoadSchedule(const DataFileChoice& file, std::
   d.dataFile = file;
   std::vector<FrequencyFacts> facts;
   if (!LoadStationsFromDisk(d, facts, error, notice)) return std::nullopt;
+  return schedule::StationsFromTables(d, facts);
+}
+
+std::optional<schedule::Schedule> LoadSchedule(const DataFileChoice& file, std::string& error, std::string* notice) {
+  std::optional<std::vector<schedule::Station>> stations = LoadStations(file, error, notice);
+  if (!stations) return std::nullopt;
   MapAreasFile areas = LoadMapAreas(file.path);
   if (!areas.error.empty()) {
     error = areas.error;
     return std::nullopt;
   }
-  std::vector<schedule::Station> stations = schedule::StationsFromTables(d, facts);
   for (StationAreas& a : areas.stations)
-    for (schedule::Station& s : stations)
+    for (schedule::Station& s : *stations)
       if (s.name == a.station) {
         s.sourceName = a.sourceName;
         s.areas = std::move(a);
       }
-  return schedule::Schedule(std::move(stations));
+  return schedule::Schedule(std::move(*stations));
 }
 
 }  // namespace talvo::onair

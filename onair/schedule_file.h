@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/data_lookup.h"
 #include "schedule/schedule.h"
@@ -15,5 +16,10 @@ namespace talvo::onair {
 // With no frequency facts beside the data file, `notice` says so.
 std::optional<schedule::Schedule> LoadSchedule(const DataFileChoice& file, std::string& error,
                                                std::string* notice = nullptr);
+
+// The same stations without their map areas (TALVO.MAP is not read), for
+// the commands that do not use them.
+std::optional<std::vector<schedule::Station>> LoadStations(const DataFileChoice& file, std::string& error,
+                                                           std::string* notice = nullptr);
 
 }  // namespace talvo::onair

@@ -80,6 +80,11 @@ struct Frequency {
   bool ended = false;  // the facts or the TX-time ("ended 2007", "off 2007") say so
   std::string txTime;
   std::string endedOn;  // when it ended, as the source dates it ("2007-03-01", "2007"); empty when not known
+  // The rest of its station line and its facts whole, for the exports.
+  std::string power{};   // kW; "-" when not known
+  std::string rpmIoc{};  // as the line gives it
+  std::optional<FrequencyFacts> facts{};  // as TALVO.FRQ gives them; nullopt without it
+  int line = 0;  // its place among the data file's station lines, from 0
 };
 
 struct Station {
@@ -90,6 +95,8 @@ struct Station {
   std::vector<Frequency> frequencies;
   StationAreas areas{};  // its chart map areas; none when the sources print none
   std::string sourceName{};  // the name its sources use, where it differs from name; else empty
+  std::string source{};  // the sources of its facts, as its detail line names them
+  std::string marker{};  // the marker its line 2 holds instead of schedules; else empty
 };
 
 struct Broadcast {

@@ -17,7 +17,10 @@ std::vector<Station> StationsFromTables(const StationData& p, const std::vector<
     Station s;
     s.name = detail[DetailLine::kName];
     s.itu = WithoutBlanks(detail[DetailLine::kCountry]);
-    if (!IsScheduleMarker(detail[DetailLine::kFirstSchedule]))
+    s.source = detail[DetailLine::kSource];
+    if (IsScheduleMarker(detail[DetailLine::kFirstSchedule]))
+      s.marker = detail[DetailLine::kFirstSchedule];
+    else
       for (int i = 0; i < kProductCount; ++i)
         s.schedules[std::size_t(i)] = detail[std::size_t(DetailLine::kFirstSchedule + i)];
     stations.push_back(std::move(s));
@@ -36,6 +39,10 @@ std::vector<Station> StationsFromTables(const StationData& p, const std::vector<
     f.txTime = WithoutBlanks(Field(line, C::kTxTimeStart, C::kTxTimeLength));
     f.ended = fact.status == FrequencyStatus::kEnded;
     if (f.ended && fact.statusDate != kUnknownDate) f.endedOn = fact.statusDate;
+    f.power = WithoutBlanks(Field(line, C::kPwStart, C::kPwLength));
+    f.rpmIoc = WithoutBlanks(Field(line, C::kRpmStart, int(line.size())));
+    if (known) f.facts = fact;
+    f.line = n - 1;
     stations[std::size_t(owner - 1)].frequencies.push_back(std::move(f));
   }
   return stations;

@@ -14,7 +14,8 @@ namespace talvo::schedule {
 // StationOfLine names, data/station_rules.h).  A station whose line 2 is a marker has no
 // schedule.  facts[i - 1] are the facts of StationTable entry i; without
 // them a line is a published frequency that is on the air, its dial and
-// sideband not known.
+// sideband not known.  A line whose frequency is no number of kHz is left
+// out.
 std::vector<Station> StationsFromTables(const StationData& d, const std::vector<FrequencyFacts>& facts = {});
 
 }  // namespace talvo::schedule

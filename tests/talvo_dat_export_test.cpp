@@ -348,4 +348,24 @@ TEST_F(TalvoDatExport, ReadsTheProgramsDataAndRefusesWhatItCannotRead) {
   EXPECT_NE(run.err.find("TALVO.FRQ line 4: QRG"), std::string::npos) << run.err;
 }
 
+// A frequency that is no number of kHz (a data file packed with --force)
+// is left out, as the schedule leaves it out, not written as -0.001 kHz.
+TEST_F(TalvoDatExport, AFrequencyThatIsNoNumberIsLeftOut) {
+  fs::create_directories(dir_ / "typo");
+  ASSERT_EQ(Tool("unpack " + (dir_ / "TALVO.DAT").string() + " " + (dir_ / "typo" / "plain.txt").string()).status, 0);
+  // The line and its facts alike, so that the facts still match it.
+  for (const char* file : {"plain.txt", "plain.txt.frq"}) {
+    std::string text = Read(dir_ / "typo" / file);
+    ASSERT_NE(text.find("7305.0"), std::string::npos) << file;
+    text.replace(text.find("7305.0"), 6, "73O5.0");
+    std::ofstream(dir_ / "typo" / file, std::ios::trunc) << text;
+  }
+  Tool("pack --force " + (dir_ / "typo" / "plain.txt").string() + " " + (dir_ / "typo" / "TALVO.DAT").string());
+  const Run run = Tool("export csv --data " + (dir_ / "typo" / "TALVO.DAT").string());
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> callsigns;
+  for (const auto& record : ParseCsv(run.out)) callsigns.push_back(record.at(2));
+  EXPECT_EQ(callsigns, (std::vector<std::string>{"callsign", "AAA1", "AAA4", "AAA2", "AAA3", "BBB1"}));
+}
+
 }  // namespace

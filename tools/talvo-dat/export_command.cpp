@@ -11,13 +11,10 @@
 #include <stdexcept>
 
 #include "cli/options.h"
-#include "data/data_file.h"
-#include "data/disk_load.h"
+#include "data/data_lookup.h"
 #include "data/json_text.h"
-#include "data/station_data.h"
 #include "data/station_rules.h"
-#include "data/tables.h"
-#include "data/text_fields.h"
+#include "onair/schedule_file.h"
 #include "schedule/schedule.h"
 #include "ui/cp437.h"
 
@@ -89,45 +86,27 @@ std::vector<std::string> Times(const std::string& field) {
 }  // namespace
 
 std::optional<ExportData> LoadExportData(const std::string& dataFile, std::string& error) {
-  DiskFiles files;
-  StationData d(files, TableSizes{});
-  d.dataFile.path = dataFile;
-  std::vector<FrequencyFacts> facts;
+  DataFileChoice file;
+  file.path = dataFile;
   std::string notice;
-  if (!LoadStationsFromDisk(d, facts, error, &notice)) return std::nullopt;
+  const std::optional<std::vector<schedule::Station>> stations = onair::LoadStations(file, error, &notice);
+  if (!stations) return std::nullopt;
   if (!notice.empty()) {
     error = "nothing exported: " + notice;
     return std::nullopt;
   }
-  const std::vector<std::string> lines(d.StationTable.begin() + 1, d.StationTable.end() - 1);
-
   ExportData data;
-  for (int k = 1; k <= d.DetailCount; ++k) {
-    const auto& detail = d.DetailTable[std::size_t(k)];
-    ExportStation s{Text(detail[DetailLine::kName]), std::string(WithoutBlanks(detail[DetailLine::kCountry])),
-                    Text(detail[DetailLine::kSource]), {}, {}};
-    if (IsScheduleMarker(detail[DetailLine::kFirstSchedule]))
-      s.marker = detail[DetailLine::kFirstSchedule];
-    else
-      for (int j = 0; j < kProductCount; ++j)
-        s.schedules[std::size_t(j)] = detail[std::size_t(DetailLine::kFirstSchedule + j)];
-    data.stations.push_back(std::move(s));
+  std::vector<std::pair<int, ExportRow>> rows;  // each with its place in the data file
+  for (std::size_t k = 0; k < stations->size(); ++k) {
+    const schedule::Station& s = (*stations)[k];
+    data.stations.push_back({Text(s.name), s.itu, Text(s.source), s.schedules, s.marker});
+    for (const schedule::Frequency& f : s.frequencies)
+      rows.push_back({f.line,
+                      {.station = int(k), .callsign = f.callsign, .txTime = f.txTime, .power = f.power,
+                       .rpmIoc = f.rpmIoc, .facts = f.facts.value(), .publishedHertz = f.published, .dialHertz = f.dial.value().hertz}});
   }
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    const int owner = StationOfLine(d, line);
-    if (owner == 0) continue;
-    ExportRow row;
-    row.station = owner - 1;
-    row.callsign = WithoutBlanks(Field(line, StationColumns::kQraStart, StationColumns::kQraLength));
-    row.txTime = WithoutBlanks(Field(line, StationColumns::kTxTimeStart, StationColumns::kTxTimeLength));
-    row.power = WithoutBlanks(Field(line, StationColumns::kPwStart, StationColumns::kPwLength));
-    row.rpmIoc = WithoutBlanks(Field(line, StationColumns::kRpmStart, int(line.size())));
-    row.facts = facts[i];
-    row.publishedHertz = PublishedHertz(row.facts);
-    row.dialHertz = DialHertz(row.facts);
-    data.rows.push_back(std::move(row));
-  }
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [line, row] : rows) data.rows.push_back(std::move(row));
   return data;
 }
 
