@@ -28,15 +28,13 @@ using std::chrono::sys_seconds;
 constexpr std::chrono::minutes kPlanSpan{24 * 60};
 constexpr std::size_t kReadBytes = 1 << 15;
 
-const char* ModeText(Sideband s) { return s == Sideband::kUsb ? "USB" : "LSB"; }
-
 // The receiver is never given a frequency without its dial: talvo receive
 // refuses data without the frequency facts, so value() holds.
 const schedule::Dial& DialOf(const schedule::Frequency& q) { return q.dial.value(); }
 
 std::string FrequencyText(const schedule::Frequency& q) {
   return q.callsign + " " + schedule::KhzText(q.published) + " kHz (dial " + schedule::KhzText(DialOf(q).hertz) + " " +
-         ModeText(DialOf(q).sideband) + ")";
+         std::string(SidebandText(DialOf(q).sideband)) + ")";
 }
 
 // The chart of one reception: its rows as they come, the first chart only.
@@ -170,9 +168,9 @@ Receiver::Outcome Receiver::Take(const PlannedBroadcast& p) {
     const schedule::Frequency& q = station.frequencies[std::size_t(f)];
     const bool last = attempt + 1 == p.tries.size();
     const schedule::Dial& dial = DialOf(q);
-    FrequencyTried tried{q.callsign, q.published, dial.hertz, ModeText(dial.sideband), ""};
+    FrequencyTried tried{q.callsign, q.published, dial.hertz, std::string(SidebandText(dial.sideband)), ""};
     if (world_.tune) {
-      const rig::TuneResult r = world_.tune(dial.hertz, ModeText(dial.sideband));
+      const rig::TuneResult r = world_.tune(dial.hertz, std::string(SidebandText(dial.sideband)));
       Log(label + ": " + (r.ok ? r.message : "not tuned: " + r.message));
     }
     if (world_.now() < b.start && world_.wait(b.start, -1) == Woken::Signal) return Outcome::Stopped;
@@ -205,7 +203,7 @@ Receiver::Outcome Receiver::Take(const PlannedBroadcast& p) {
         {"TALVO_PRODUCT", facts.product},
         {"TALVO_KHZ", schedule::KhzText(q.published)},
         {"TALVO_DIAL_KHZ", schedule::KhzText(dial.hertz)},
-        {"TALVO_SIDEBAND", ModeText(dial.sideband)},
+        {"TALVO_SIDEBAND", std::string(SidebandText(dial.sideband))},
         {"TALVO_START", schedule::IsoText(b.start)},
         {"TALVO_END", schedule::IsoText(b.end)},
         {"TALVO_SECONDS", std::to_string((b.end - std::max(began, sys_seconds(b.start))).count())},
@@ -338,7 +336,7 @@ Receiver::Outcome Receiver::Take(const PlannedBroadcast& p) {
     facts.callsign = q.callsign;
     facts.khz = q.published;
     facts.dial = dial.hertz;
-    facts.sideband = ModeText(dial.sideband);
+    facts.sideband = std::string(SidebandText(dial.sideband));
     facts.ioc = rows.Info().ioc;
     facts.lpm = rows.Info().lpm;
     facts.ppm = rows.Info().ppm;
