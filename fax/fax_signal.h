@@ -3,6 +3,8 @@
 // start and stop signals that frame each chart.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace talvo::fax {
@@ -31,10 +33,18 @@ inline constexpr double kMaxSampleRate = 1'000'000;
 
 // A line of IOC x pi pixels, rounded down: 1809 for IOC 576, 904 for IOC 288.
 int PixelsPerLine(int ioc);
-bool IsLineRate(int lpm);
-// "60, 90, 100, 120, 180 or 240", for messages.
-std::string LineRateList();
-bool IsIoc(int ioc);
 double StartToneHz(int ioc);
+
+// In the header, so that a command that only checks its options (georef)
+// needs no link to the decoder.
+inline bool IsLineRate(int lpm) { return std::ranges::find(kLineRates, lpm) != std::end(kLineRates); }
+// "60, 90, 100, 120, 180 or 240", for messages.
+inline std::string LineRateList() {
+  std::string list;
+  for (std::size_t i = 0; i < std::size(kLineRates); ++i)
+    list += (i == 0 ? "" : i + 1 == std::size(kLineRates) ? " or " : ", ") + std::to_string(kLineRates[i]);
+  return list;
+}
+inline bool IsIoc(int ioc) { return std::ranges::find(kIocs, ioc) != std::end(kIocs); }
 
 }  // namespace talvo::fax

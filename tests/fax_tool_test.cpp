@@ -254,6 +254,30 @@ TEST_F(FaxTool, ASignalThatCannotBeWrittenWholeIsNotLeft) {
   EXPECT_FALSE(Exists("big.wav"));
 }
 
+// georef's usage errors are said before the chart is read: exit 2, the
+// argument named; its line rates are decode's.
+TEST_F(FaxTool, GeorefUsageErrorsNameTheArgument) {
+  struct Case {
+    std::string args, message;
+  } const cases[] = {
+      {"", "no CHART.png given"},
+      {"c.png --save Kodiak", "--save needs STATION and AREA"},
+      {"c.png --lpm 110", "--lpm 110: use 60, 90, 100, 120, 180 or 240"},
+      {"c.png --lpm 180", "no --point given (or --station and --area)"},
+      {"c.png --ioc 1x", "--ioc 1x: not a whole number"},
+      {"c.png --projection cone", "--projection cone: use mercator, polar or flat"},
+      {"c.png -o c.jpg", "-o c.jpg: name a .tif or a .kap file"},
+      {"c.png --station Kodiak --area 1 --projection flat", "--station and --area take the calibration's points"},
+      {"c.png --point 1,1=1N,1W --projection flat --replace", "--replace is for --save"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = Tool("georef " + c.args);
+    EXPECT_EQ(run.status, 2) << c.args << "\n" << run.err;
+    EXPECT_EQ(run.err.rfind("talvo-fax: georef: " + c.message, 0), 0u) << c.args << "\n" << run.err;
+    EXPECT_NE(run.err.find("\nRun 'talvo-fax georef --help' for usage.\n"), std::string::npos) << c.args;
+  }
+}
+
 TEST_F(FaxTool, HelpAndVersion) {
   for (const char* args : {"--help", "decode --help", "encode --help", "--version"}) {
     const ToolRun run = Tool(args);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/options.h"
+#include "fax/fax_signal.h"
 #include "geo/coordinates.h"
 #include "georef/calibration_file.h"
 #include "georef/fit.h"
@@ -63,9 +64,10 @@ constexpr cli::Option kGeorefOptions[] = {
     {.name = "help", .letter = 'h'},
 };
 
-struct Usage {
-  std::string message;
-};
+// A usage error of georef: the message, the hint to its help, exit status 2.
+int Usage(const std::string& message) {
+  return cli::UsageError("talvo-fax: georef", message, "Run 'talvo-fax georef --help' for usage.\n");
+}
 
 int Fail(const std::string& message) {
   std::cerr << "talvo-fax: " << message << "\n";
@@ -120,8 +122,10 @@ void Report(const georef::Fit& fit) {
 }
 
 // `--save STATION AREA` takes two words, which no option table holds: the
-// area is taken out of the line before it is parsed.
-std::vector<std::string> WithoutSaveArea(const std::vector<std::string>& words, std::string& area, bool& given) {
+// area is taken out of the line before it is parsed; nullopt when a word
+// is missing.
+std::optional<std::vector<std::string>> WithoutSaveArea(const std::vector<std::string>& words, std::string& area,
+                                                        bool& given) {
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < words.size(); ++i) {
     rest.push_back(words[i]);
@@ -133,16 +137,18 @@ std::vector<std::string> WithoutSaveArea(const std::vector<std::string>& words, 
     if (words[i] != "--save" && !joined) continue;
     given = true;
     if (!joined) {
-      if (i + 1 >= words.size()) throw Usage{"--save needs STATION and AREA"};
+      if (i + 1 >= words.size()) return std::nullopt;
       rest.push_back(words[++i]);
     }
-    if (i + 1 >= words.size()) throw Usage{"--save needs STATION and AREA"};
+    if (i + 1 >= words.size()) return std::nullopt;
     area = words[++i];
   }
   return rest;
 }
 
-int Run(const std::vector<std::string>& words) {
+}  // namespace
+
+int GeorefCommand(const std::vector<std::string>& words) {
   std::string chartPath, station, area, saveStation, saveArea;
   std::optional<georef::ProjectionKind> kind;
   std::optional<double> trueLatitude;
@@ -152,36 +158,38 @@ int Run(const std::vector<std::string>& words) {
   int lpm = 0, ioc = 0;
   bool save = false, replace = false;
 
-  const cli::Parsed parsed = cli::Parse({kGeorefOptions}, WithoutSaveArea(words, saveArea, save));
-  if (!parsed.Good()) throw Usage{parsed.error};
+  const std::optional<std::vector<std::string>> rest = WithoutSaveArea(words, saveArea, save);
+  if (!rest) return Usage("--save needs STATION and AREA");
+  const cli::Parsed parsed = cli::Parse({kGeorefOptions}, *rest);
+  if (!parsed.Good()) return Usage(parsed.error);
   const cli::Arguments& args = parsed.arguments;
   if (args.Has("help")) {
     std::cout << kGeorefHelp;
     return kFine;
   }
-  const auto whole = [](const std::string& option, const std::string& text) {
+  const auto whole = [](const std::string& text) -> std::optional<int> {
     if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
-      throw Usage{option + " " + text + ": not a whole number"};
+      return std::nullopt;
     return std::stoi(text);
   };
   for (const cli::Given& g : args.Options()) {
     const std::string value = g.value.value_or("");
     if (g.name == "projection") {
       kind = georef::ProjectionFromName(Lower(value));
-      if (!kind) throw Usage{"--projection " + value + ": use mercator, polar or flat"};
+      if (!kind) return Usage("--projection " + value + ": use mercator, polar or flat");
     } else if (g.name == "point") {
       const geo::Parsed<georef::ControlPoint> p = georef::ParseControlPoint(value);
-      if (!p) throw Usage{"--point: " + p.error};
+      if (!p) return Usage("--point: " + p.error);
       points.push_back(*p);
     } else if (g.name == "true-lat") {
       const geo::Parsed<double> lat = geo::ParseLatitude(value);
-      if (!lat) throw Usage{"--true-lat: " + lat.error};
+      if (!lat) return Usage("--true-lat: " + lat.error);
       trueLatitude = *lat;
     } else if (g.name == "max-residual") {
       char* end = nullptr;
       maxResidual = std::strtod(value.c_str(), &end);
       if (value.empty() || *end != '\0' || !(maxResidual > 0 && maxResidual < 1e6))
-        throw Usage{"--max-residual " + value + ": a number of pixels above 0"};
+        return Usage("--max-residual " + value + ": a number of pixels above 0");
     } else if (g.name == "save") {
       saveStation = value;
     } else if (g.name == "replace") {
@@ -190,30 +198,31 @@ int Run(const std::vector<std::string>& words) {
       station = value;
     } else if (g.name == "area") {
       area = value;
-    } else if (g.name == "lpm") {
-      lpm = whole("--lpm", value);
-      if (lpm != 60 && lpm != 90 && lpm != 120 && lpm != 240) throw Usage{"--lpm " + std::to_string(lpm) + ": use 60, 90, 120 or 240"};
-    } else if (g.name == "ioc") {
-      ioc = whole("--ioc", value);
-      if (ioc != 288 && ioc != 576) throw Usage{"--ioc " + std::to_string(ioc) + ": use 288 or 576"};
+    } else if (g.name == "lpm" || g.name == "ioc") {
+      const std::optional<int> n = whole(value);
+      if (!n) return Usage("--" + std::string(g.name) + " " + value + ": not a whole number");
+      if (g.name == "lpm" && !talvo::fax::IsLineRate(*n))
+        return Usage("--lpm " + std::to_string(*n) + ": use " + talvo::fax::LineRateList());
+      if (g.name == "ioc" && !talvo::fax::IsIoc(*n)) return Usage("--ioc " + std::to_string(*n) + ": use 288 or 576");
+      (g.name == "lpm" ? lpm : ioc) = *n;
     } else if (g.name == "output") {
       const std::string lower = Lower(value);
       if (!EndsWith(lower, ".tif") && !EndsWith(lower, ".tiff") && !EndsWith(lower, ".kap"))
-        throw Usage{g.spelled + " " + value + ": name a .tif or a .kap file"};
+        return Usage(g.spelled + " " + value + ": name a .tif or a .kap file");
       outputs.push_back(value);
     }
   }
-  if (args.Operands().size() > 1) throw Usage{"one CHART.png only, not also " + args.Operands()[1]};
+  if (args.Operands().size() > 1) return Usage("one CHART.png only, not also " + args.Operands()[1]);
   if (!args.Operands().empty()) chartPath = args.Operands()[0];
-  if (chartPath.empty()) throw Usage{"no CHART.png given"};
-  if (station.empty() != area.empty()) throw Usage{"--station and --area go together"};
+  if (chartPath.empty()) return Usage("no CHART.png given");
+  if (station.empty() != area.empty()) return Usage("--station and --area go together");
   const bool fromCalibration = !station.empty();
   if (fromCalibration && (!points.empty() || kind || trueLatitude))
-    throw Usage{"--station and --area take the calibration's points: no --point, --projection or --true-lat with them"};
-  if (!fromCalibration && points.empty()) throw Usage{"no --point given (or --station and --area)"};
-  if (!fromCalibration && !kind) throw Usage{"no --projection given (mercator, polar or flat)"};
-  if (fromCalibration && save) throw Usage{"--save is for a calibration made from --point"};
-  if (replace && !save) throw Usage{"--replace is for --save"};
+    return Usage("--station and --area take the calibration's points: no --point, --projection or --true-lat with them");
+  if (!fromCalibration && points.empty()) return Usage("no --point given (or --station and --area)");
+  if (!fromCalibration && !kind) return Usage("no --projection given (mercator, polar or flat)");
+  if (fromCalibration && save) return Usage("--save is for a calibration made from --point");
+  if (replace && !save) return Usage("--replace is for --save");
 
   image::GreyImage chart;
   std::string error;
@@ -280,16 +289,6 @@ int Run(const std::vector<std::string>& words) {
     if (!written.error.empty()) return Fail(written.error);
   }
   return kFine;
-}
-
-}  // namespace
-
-int GeorefCommand(const std::vector<std::string>& args) {
-  try {
-    return Run(args);
-  } catch (const Usage& usage) {
-    return cli::UsageError("talvo-fax: georef", usage.message, "Run 'talvo-fax georef --help' for usage.\n");
-  }
 }
 
 }  // namespace talvo_fax
