@@ -1,4 +1,4 @@
-# Installing: the three programs into bin/, the data files into share/talvo/
+# Installing: the programs into bin/ (talvo-fax's modules into lib/talvo/), the data files into share/talvo/
 # (where talvo looks, relative to its own bin/, when the current directory has
 # no TALVO.DAT), the manual pages, and the copyright and changelog files.
 include(GNUInstallDirs)
@@ -8,6 +8,8 @@ include(GNUInstallDirs)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS talvo talvo-dat chartx talvo-fax RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# talvo-fax's modules, where it looks for them relative to its own bin/.
+install(TARGETS ${TALVO_FAX_MODULES} LIBRARY DESTINATION ${TALVO_MODULE_DIR})
 
 set(TALVO_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/talvo)
 install(FILES ${CMAKE_BINARY_DIR}/TALVO.DAT DESTINATION ${TALVO_INSTALL_DATA_DIR})

@@ -21,14 +21,6 @@ std::string WithSuffix(const std::string& pngPath, const std::string& suffix) {
 
 }  // namespace
 
-std::optional<GeorefFormats> GeorefFormatsFromName(std::string_view name) {
-  if (name == "none") return GeorefFormats::kNone;
-  if (name == "tif") return GeorefFormats::kTif;
-  if (name == "kap") return GeorefFormats::kKap;
-  if (name == "both") return GeorefFormats::kBoth;
-  return std::nullopt;
-}
-
 int ChartWidthForIoc(int ioc) { return int(std::floor(std::numbers::pi * ioc)); }
 
 GeorefResult WriteGeoreferencedFiles(const std::string& tifPath, const std::string& kapPath,

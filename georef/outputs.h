@@ -14,8 +14,15 @@
 namespace georef {
 
 enum class GeorefFormats { kNone, kTif, kKap, kBoth };
-// none, tif, kap, both.
-std::optional<GeorefFormats> GeorefFormatsFromName(std::string_view name);
+// none, tif, kap, both.  Here whole, so that reading the option needs none
+// of the georeferencing libraries.
+inline std::optional<GeorefFormats> GeorefFormatsFromName(std::string_view name) {
+  if (name == "none") return GeorefFormats::kNone;
+  if (name == "tif") return GeorefFormats::kTif;
+  if (name == "kap") return GeorefFormats::kKap;
+  if (name == "both") return GeorefFormats::kBoth;
+  return std::nullopt;
+}
 
 struct ChartFacts {
   std::string station;

@@ -337,6 +337,36 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The georeferencing, sound server and viewer libraries are loaded only by
+// the commands that use them: a decode maps none of them, only what it
+// reads sound with.
+TEST_F(FaxTool, DecodeMapsNoLibraryItDoesNotUse) {
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(input[0], STDIN_FILENO);
+    close(input[1]);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    execl(kTool.c_str(), kTool.c_str(), "decode", "-", "--rate", "8000", "-o", Path("none.png").c_str(), nullptr);
+    _exit(127);
+  }
+  close(input[0]);
+  // More than a pipe holds: once written, talvo-fax is reading and decoding.
+  const std::string silence(std::size_t(8000) * 2 * 10, '\0');
+  ASSERT_EQ(write(input[1], silence.data(), silence.size()), ssize_t(silence.size()));
+  const std::string maps = talvo::testing::FileText("/proc/" + std::to_string(pid) + "/maps");
+  close(input[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(maps.find("libsndfile"), std::string::npos) << maps;
+  for (const char* unused : {"libproj", "libgeotiff", "libtiff", "libsqlite3", "libcurl", "libpulse", "libchafa",
+                             "libtinfo", "talvo-fax-"})
+    EXPECT_EQ(maps.find(unused), std::string::npos) << unused << " is mapped:\n" << maps;
+}
+
 // No sound server at all, and one that takes the connection and never
 // answers: a clear error and exit 1, at once or after the time limit.
 TEST_F(FaxTool, DeviceWithoutAnAnsweringServerFailsInTime) {

@@ -39,13 +39,20 @@ check "a Maintainer with an address" sh -c "dpkg-deb -f '$deb' Maintainer | grep
 depends=$(field Depends)
 check "Depends names libc6 ($depends)" sh -c "echo '$depends' | grep -q 'libc6 (>='"
 check "Depends names the terminfo library" sh -c "echo '$depends' | grep -q 'libtinfo6'"
+# talvo-fax's modules load the georeferencing, sound server and viewer
+# libraries: dpkg-shlibdeps reads them from the modules.
+for package in libproj libchafa0; do
+  check "Depends names $package" sh -c "echo '$depends' | grep -q '$package'"
+done
+[ -f "$build/talvo-fax-pulse.so" ] && check "Depends names libpulse0" sh -c "echo '$depends' | grep -q 'libpulse0'"
 check "a summary and a long description" sh -c "[ \$(dpkg-deb -f '$deb' Description | wc -l) -gt 2 ]"
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's,/$,,' >"$work/contents"
 for path in ./usr/bin/talvo ./usr/bin/talvo-dat ./usr/bin/chartx ./usr/bin/talvo-fax ./usr/share/talvo/TALVO.DAT \
   ./usr/share/man/man1/talvo.1.gz ./usr/share/man/man1/talvo-dat.1.gz ./usr/share/man/man1/chartx.1.gz \
   ./usr/share/man/man1/talvo-fax.1.gz ./usr/share/systemd/user/talvo-receive.service \
-  ./usr/share/doc/talvo/copyright ./usr/share/doc/talvo/changelog.gz; do
+  ./usr/share/doc/talvo/copyright ./usr/share/doc/talvo/changelog.gz \
+  ./usr/lib/talvo/talvo-fax-georef.so ./usr/lib/talvo/talvo-fax-view.so; do
   check "holds $path" grep -qx -- "$path" "$work/contents"
 done
 [ -f "$build/TALVO.ADR" ] && check "holds the address file" grep -qx ./usr/share/talvo/TALVO.ADR "$work/contents"

@@ -16,6 +16,16 @@ for page in talvo talvo-dat chartx; do
   check "installs $page(1)" sh -c "ls '$prefix/share/man/man1/$page.1'* >/dev/null 2>&1"
 done
 check "installs the copyright file" [ -s "$prefix/share/doc/talvo/copyright" ]
+# talvo-fax's modules, found from the installed program alone: the build
+# folder that made them is out of its way.
+for module in georef view; do
+  check "installs talvo-fax-$module.so" [ -s "$prefix/lib/talvo/talvo-fax-$module.so" ]
+done
+printf '\211PNG\r\n\032\n' >"$work/not-a-chart.png"
+(cd "$work" && "$prefix/bin/talvo-fax" georef not-a-chart.png --projection flat \
+  --point 0,0=10N,10W --point 9,0=10N,10E --point 0,9=10S,10W -o out.tif) >/dev/null 2>"$work/georef.err"
+check "the installed talvo-fax georef runs its module: $(cat "$work/georef.err")" \
+  sh -c "grep -q 'not-a-chart.png' '$work/georef.err' && ! grep -q 'talvo-fax-georef.so' '$work/georef.err'"
 
 # run_installed SESSION FOLDER: the installed talvo in FOLDER, its exit status
 # and standard error recorded there.

@@ -3,24 +3,46 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <optional>
 
+#include "tools/chartx/chart_view.h"
+#include "tools/chartx/picture_choice.h"
 #include "tools/chartx/viewer.h"
+#include "tools/talvo-fax/modules.h"
 #include "ui/terminal/picture_screen.h"
 
 namespace talvo_fax {
 
-void ViewedRows::ImageStarted(const talvo::fax::ImageInfo& info) {
-  files_.ImageStarted(info);
-  view_ = chartx::ChartView(image::GreyImage());
-}
+namespace {
 
-void ViewedRows::RowDecoded(std::span<const std::uint8_t> row) {
-  files_.RowDecoded(row);
-  view_.AddRows(row.data(), int(row.size()), 1);
-}
+class ChartxView final : public LiveView, talvo::fax::DecoderListener {
+ public:
+  ChartxView(talvo::fax::DecoderListener& files, std::optional<chartx::PictureKind> picture)
+      : files_(files), picture_(picture) {}
 
-bool ViewWhileDecoding(std::optional<chartx::PictureKind> picture, chartx::ChartView& view, int fd, LiveInput* live,
-                       const std::function<bool()>& step, const std::function<bool()>& stopped, std::string& error) {
+  talvo::fax::DecoderListener& Rows() override { return *this; }
+  bool Show(int fd, LiveInput* live, const std::function<bool()>& step, const std::function<bool()>& stopped,
+            std::string& error) override;
+
+  void ImageStarted(const talvo::fax::ImageInfo& info) override {
+    files_.ImageStarted(info);
+    view_ = chartx::ChartView(image::GreyImage());
+  }
+  void RowDecoded(std::span<const std::uint8_t> row) override {
+    files_.RowDecoded(row);
+    view_.AddRows(row.data(), int(row.size()), 1);
+  }
+  void ImageCompleted(const talvo::fax::CompletedImage& chart) override { files_.ImageCompleted(chart); }
+  void ImageEnded(talvo::fax::ImageEnd why) override { files_.ImageEnded(why); }
+
+ private:
+  talvo::fax::DecoderListener& files_;
+  std::optional<chartx::PictureKind> picture_;
+  chartx::ChartView view_{image::GreyImage()};
+};
+
+bool ChartxView::Show(int fd, LiveInput* live, const std::function<bool()>& step, const std::function<bool()>& stopped,
+                      std::string& error) {
   constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
   struct sigaction callers[3];
   for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], nullptr, &callers[i]);
@@ -37,7 +59,7 @@ bool ViewWhileDecoding(std::optional<chartx::PictureKind> picture, chartx::Chart
   sigprocmask(SIG_BLOCK, &ends, &before);
   std::string typed;
   const chartx::PictureKind kind =
-      chartx::AskTerminal(*screen, picture, [](const char* name) { return std::getenv(name); },
+      chartx::AskTerminal(*screen, picture_, [](const char* name) { return std::getenv(name); },
                           chartx::PictureKind::Symbols, typed);
   // The wait lets a held-back signal in only when nothing else ends it: one
   // that is ready at once (a terminal that has gone away is ready for ever,
@@ -54,7 +76,7 @@ bool ViewWhileDecoding(std::optional<chartx::PictureKind> picture, chartx::Chart
     return stopped();
   };
   if (live) live->WakeOnKeys(screen->KeyFd());
-  chartx::RunViewer(*screen, view, kind, typed,
+  chartx::RunViewer(*screen, view_, kind, typed,
                     {.fd = fd,
                      .read = [&](chartx::ChartView&) { return !stoppedOrHeldBack() && step(); },
                      .stopped = stoppedOrHeldBack});
@@ -63,4 +85,18 @@ bool ViewWhileDecoding(std::optional<chartx::PictureKind> picture, chartx::Chart
   return true;
 }
 
+}  // namespace
+
+bool IsPictureKind(std::string_view name) { return chartx::ParsePictureKind(name).has_value(); }
+
+std::unique_ptr<LiveView> MakeLiveView(talvo::fax::DecoderListener& files, const std::string& picture) {
+  return std::make_unique<ChartxView>(files, picture.empty() ? std::nullopt : chartx::ParsePictureKind(picture));
+}
+
 }  // namespace talvo_fax
+
+extern "C" const talvo_fax::LiveViewModule* TALVO_FAX_VIEW_ENTRY() {
+  static const talvo_fax::LiveViewModule entry{.is_picture_kind = talvo_fax::IsPictureKind,
+                                               .make = talvo_fax::MakeLiveView};
+  return &entry;
+}

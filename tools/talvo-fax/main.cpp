@@ -1,6 +1,7 @@
 // talvo-fax: decodes radiofax audio (a recording, standard input or the sound
 // card) into chart images, and makes radiofax signals from pictures.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +26,7 @@
 #include "tools/talvo-fax/georef_command.h"
 #include "tools/talvo-fax/live_input.h"
 #include "tools/talvo-fax/live_view.h"
+#include "tools/talvo-fax/modules.h"
 
 namespace {
 
@@ -136,6 +137,12 @@ int Usage(const std::string& command, const std::string& message) {
   return cli::UsageError(who, message, "Run '" + help + "' for usage.\n");
 }
 
+// A message on standard error, "talvo-fax: " before it.  Standard I/O, not
+// iostreams: their set-up alone would be a tenth of a decode's memory.
+void Say(const std::string& message) { std::fprintf(stderr, "talvo-fax: %s\n", message.c_str()); }
+
+void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
 // A number of an option's value, or nullopt with the usage error's message.
 std::optional<double> NumberOf(const std::string& option, const std::string& text, std::string& error) {
   char* end = nullptr;
@@ -172,7 +179,7 @@ struct DecodeRequest {
   std::string output, device;
   bool live = false, view = false, force = false;
   double rate = 11025, device_limit = talvo_fax::kDefaultDeviceLimitSeconds;
-  std::optional<chartx::PictureKind> picture;
+  std::string picture;  // --picture, "" for the terminal's best
   std::string station, area;  // --station, --area: the chart georeferenced by their calibration
   std::optional<georef::GeorefFormats> georef_formats;
   DecoderOptions options;
@@ -223,8 +230,7 @@ std::optional<DecodeRequest> ParseDecode(const cli::Arguments& args, std::string
     } else if (g.name == "view") {
       r.view = true;
     } else if (g.name == "picture") {
-      r.picture = chartx::ParsePictureKind(value);
-      if (!r.picture) return fail("--picture=" + value + ": use sixel, kitty, iterm, symbols or braille");
+      r.picture = value;
     } else if (g.name == "device") {
       r.live = true;
       r.device = value;
@@ -241,7 +247,7 @@ std::optional<DecodeRequest> ParseDecode(const cli::Arguments& args, std::string
   if (operands.size() > 1) return fail("one INPUT only, not also " + operands[1]);
   if (!operands.empty()) r.input = operands[0];
   if (r.input.empty() && !r.live) return fail("no INPUT given");
-  if (r.picture && !r.view) return fail("--picture is for --view");
+  if (!r.picture.empty() && !r.view) return fail("--picture is for --view");
   if (r.station.empty() != r.area.empty()) return fail("--station and --area go together");
   if (r.georef_formats && r.station.empty()) return fail("--georef is for --station and --area");
   if (!r.input.empty() && r.live) return fail("an INPUT or --device, not both");
@@ -265,13 +271,14 @@ std::unique_ptr<AudioInput> OpenInput(const DecodeRequest& r, talvo_fax::LiveInp
   } else {
     opened = OpenAudioFile(r.input);
   }
-  if (!opened) std::cerr << "talvo-fax: " << opened.error << "\n";
+  if (!opened) Say(opened.error);
   return std::move(opened.value);
 }
 
 // Decodes the whole input into `charts`, until its end, a signal or (with
 // --view) a key; the exit status.
-int RunDecode(const DecodeRequest& r, AudioInput& audio, talvo_fax::LiveInput* live_input, ChartFiles& charts) {
+int RunDecode(const DecodeRequest& r, AudioInput& audio, talvo_fax::LiveInput* live_input, ChartFiles& charts,
+              const talvo_fax::LiveViewModule* view_module) {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
@@ -280,8 +287,8 @@ int RunDecode(const DecodeRequest& r, AudioInput& audio, talvo_fax::LiveInput* l
 
   DecoderOptions options = r.options;
   options.sample_rate = audio.Rate();
-  chartx::ChartView chart_view{image::GreyImage()};
-  talvo_fax::ViewedRows viewed(charts, chart_view);
+  std::unique_ptr<talvo_fax::LiveView> view;
+  if (r.view) view = view_module->make(charts, r.picture);
   // The view has the terminal: no progress line under it.
   const bool progress = isatty(STDERR_FILENO) && !r.view;
   charts.ShowProgress(progress);
@@ -291,7 +298,7 @@ int RunDecode(const DecodeRequest& r, AudioInput& audio, talvo_fax::LiveInput* l
   bool input_ended = false;
   SearchReport search;
   {
-    Decoder decoder(options, r.view ? static_cast<DecoderListener&>(viewed) : charts);
+    Decoder decoder(options, view ? view->Rows() : charts);
     std::vector<float> block(std::size_t(4096) * std::size_t(audio.Channels()));
     auto last_report = std::chrono::steady_clock::now();
     // One block of the input decoded; false at its end.
@@ -320,9 +327,8 @@ int RunDecode(const DecodeRequest& r, AudioInput& audio, talvo_fax::LiveInput* l
     if (r.view) {
       std::string error;
       const auto stopped = [&] { return g_stop_signal != 0 || !input_error.empty() || !charts.Error().empty(); };
-      if (!talvo_fax::ViewWhileDecoding(r.picture, chart_view, r.input == "-" ? STDIN_FILENO : -1, live_input, step,
-                                        stopped, error)) {
-        std::cerr << "talvo-fax: --view: " << error << "\n";
+      if (!view->Show(r.input == "-" ? STDIN_FILENO : -1, live_input, step, stopped, error)) {
+        Say(std::string("--view: ") + error);
         return kFailed;
       }
     } else {
@@ -339,12 +345,12 @@ int RunDecode(const DecodeRequest& r, AudioInput& audio, talvo_fax::LiveInput* l
     if (progress) std::fprintf(stderr, "\r\x1b[K");
     // A chart that cannot be written ends the reception: the next would fail alike.
     if (!charts.Error().empty()) {
-      std::cerr << "talvo-fax: " << charts.Error() << "\n";
+      Say(charts.Error());
       return kFailed;
     }
-    if (const std::string cut = audio.CutShort(); !cut.empty()) std::cerr << "talvo-fax: " << cut << "\n";
+    if (const std::string cut = audio.CutShort(); !cut.empty()) Say(cut);
     if (!input_error.empty()) {
-      std::cerr << "talvo-fax: " << input_error << "\n";
+      Say(input_error);
       charts.EndOfInputIs("the input's failure");
     } else if (g_stop_signal) {
       charts.EndOfInputIs("reception stopped");
@@ -355,11 +361,11 @@ int RunDecode(const DecodeRequest& r, AudioInput& audio, talvo_fax::LiveInput* l
     search = decoder.Status().search;
   }
   if (!charts.Error().empty()) {
-    std::cerr << "talvo-fax: " << charts.Error() << "\n";
+    Say(charts.Error());
     return kFailed;
   }
   if (!input_error.empty() || charts.GeorefFailed()) return kFailed;
-  if (charts.Written() == 0) std::cerr << "talvo-fax: " << NoChartMessage(search) << "\n";
+  if (charts.Written() == 0) Say(NoChartMessage(search));
   return kFine;
 }
 
@@ -367,25 +373,37 @@ int Decode(const std::vector<std::string>& words) {
   const cli::Parsed parsed = cli::Parse({kDecodeOptions}, words);
   if (!parsed.Good()) return Usage("decode", parsed.error);
   if (parsed.arguments.Has("help")) {
-    std::cout << kDecodeAbout << cli::Help(kDecodeOptions);
+    Print(kDecodeAbout + cli::Help(kDecodeOptions));
     return kFine;
   }
   std::string error;
   const std::optional<DecodeRequest> request = ParseDecode(parsed.arguments, error);
   if (!request) return Usage("decode", error);
+  // The viewer is a module of its own, loaded only for --view; it knows the
+  // kinds of picture.
+  const talvo_fax::LiveViewModule* view_module = nullptr;
+  if (request->view) {
+    view_module = talvo_fax::LoadLiveViewModule(error);
+    if (!view_module) {
+      Say(std::string("--view: ") + error);
+      return kFailed;
+    }
+    if (!request->picture.empty() && !view_module->is_picture_kind(request->picture))
+      return Usage("decode", "--picture=" + request->picture + ": use sixel, kitty, iterm, symbols or braille");
+  }
   // Where the charts go is settled, and tried, before the first sample.
   ChartFiles charts(talvo_fax::NameCharts(request->output, std::getenv("TALVO_OUT"), request->input, request->force));
   if (!request->station.empty())
     charts.Georeference(request->station, request->area,
                         request->georef_formats.value_or(georef::GeorefFormats::kBoth));
   if (!charts.Prepare(request->output, error)) {
-    std::cerr << "talvo-fax: " << error << "\n";
+    Say(error);
     return kFailed;
   }
   talvo_fax::LiveInput* live_input = nullptr;
   const std::unique_ptr<AudioInput> audio = OpenInput(*request, live_input);
   if (!audio) return kFailed;
-  return RunDecode(*request, *audio, live_input, charts);
+  return RunDecode(*request, *audio, live_input, charts, view_module);
 }
 
 // The encoder's options, or nullopt with the usage error's message.
@@ -415,7 +433,7 @@ int Encode(const std::vector<std::string>& words) {
   if (!parsed.Good()) return Usage("encode", parsed.error);
   const cli::Arguments& args = parsed.arguments;
   if (args.Has("help")) {
-    std::cout << kEncodeAbout << cli::Help(kEncodeOptions);
+    Print(kEncodeAbout + cli::Help(kEncodeOptions));
     return kFine;
   }
   if (args.Operands().empty()) return Usage("encode", "no IMAGE given");
@@ -427,12 +445,12 @@ int Encode(const std::vector<std::string>& words) {
   if (!options) return Usage("encode", error);
   image::GreyImage picture;
   if (!image::ReadPng(image, picture, error)) {
-    std::cerr << "talvo-fax: " << error << "\n";
+    Say(error);
     return kFailed;
   }
   const Opened<WavWriter> wav = WavWriter::Create(output, options->sample_rate);
   if (!wav) {
-    std::cerr << "talvo-fax: " << wav.error << "\n";
+    Say(wav.error);
     return kFailed;
   }
   std::int64_t samples = 0;
@@ -442,13 +460,13 @@ int Encode(const std::vector<std::string>& words) {
                                            samples += std::int64_t(block.size());
                                          });
       !refused.empty()) {
-    std::cerr << "talvo-fax: " << image << ": " << refused << "\n";
+    Say(image + ": " + refused);
     (void)wav->Close();
     std::remove(output.c_str());
     return kFailed;
   }
   if (const std::string failed = wav->Close(); !failed.empty()) {
-    std::cerr << "talvo-fax: " << failed << "\n";
+    Say(failed);
     std::remove(output.c_str());
     return kFailed;
   }
@@ -477,15 +495,19 @@ int main(int argc, char** argv) {
       cli::Parse({kToolOptions, cli::Naming::kBare, true}, std::vector<std::string>(argv + 1, argv + argc));
   if (!top.Good()) return Usage("", top.error);
   const cli::Arguments& args = top.arguments;
+  // A chart's rows are reserved whole and become memory a page at a time;
+  // where the system gives huge pages unasked, each 2 MB of the reservation
+  // would become memory at its first row.
+  prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
   try {
     if (args.Has("help") || (!args.Operands().empty() && args.Operands()[0] == "help")) {
       std::vector<cli::Subcommand> commands;
       for (const Command& c : kCommands) commands.push_back(c.about);
-      std::cout << kUsageText << cli::Help(commands, kToolOptions);
+      Print(kUsageText + cli::Help(commands, kToolOptions));
       return kFine;
     }
     if (args.Has("version")) {
-      std::cout << "talvo-fax " << TALVO_VERSION << "\n";
+      Print(std::string("talvo-fax ") + TALVO_VERSION + "\n");
       return kFine;
     }
     if (args.Operands().empty()) return Usage("", "no command given");
@@ -494,7 +516,7 @@ int main(int argc, char** argv) {
       if (command == c.about.name) return c.run({args.Operands().begin() + 1, args.Operands().end()});
     return Usage("", "unknown command " + command);
   } catch (const std::bad_alloc&) {
-    std::cerr << "talvo-fax: out of memory\n";
+    Say("out of memory");
     return kFailed;
   }
 }
