@@ -1,8 +1,9 @@
 // The fax decoder's speed and memory: the whole sample chart (1120 lines, ten
 // minutes at 120 lines a minute) encoded at 11025 Hz and decoded on one core,
 // clean and in noise; the speed at every rate a recording comes at; and the
-// peak memory of talvo-fax decode on a ten-minute chart, alone and followed by
-// ten minutes of noise, so that a growth with the recording would show.
+// peak memory of talvo-fax as a user runs it: at rest, and decoding the
+// ten-minute chart alone and followed by twenty minutes of noise, so that a
+// growth with the recording would show.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -93,27 +94,35 @@ double ColumnShift(const image::GreyImage& got, const image::GreyImage& referenc
   return best + (curve < 0 ? 0.5 * (l - r) / curve : 0);
 }
 
-long PeakRssKb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
-
-// The peak memory of `talvo-fax decode FILE` as a user runs it, from the
+// The peak memory of talvo-fax run with `args` as a user runs it, from the
 // kernel's count for the child (its whole resident set at its largest).
-long DecodePeakKb(const std::string& talvo_fax, const std::string& wav, const std::string& png) {
+// The count starts from the pages the child had before it ran the program,
+// a copy of this process's: so this is called while this process is small.
+long PeakKb(const std::string& talvo_fax, const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(talvo_fax.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
-    execl(talvo_fax.c_str(), talvo_fax.c_str(), "decode", wav.c_str(), "-o", png.c_str(), nullptr);
+    execv(talvo_fax.c_str(), argv.data());
     _exit(127);
   }
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return usage.ru_maxrss;
+}
+
+// This process's own resident pages a child starts with: the floor under
+// every figure PeakKb gives.
+long AnonymousKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("RssAnon:", 0) == 0) return std::stol(line.substr(8));
+  return -1;
 }
 
 // The chart at 11025 Hz in 10 dB of noise, then `after_minutes` of the noise
@@ -145,9 +154,44 @@ bool WriteRecording(const image::GreyImage& chart, double after_minutes, const s
   return true;
 }
 
+struct MemoryFigures {
+  long version_kb = -1, chart_kb = -1, long_kb = -1, floor_kb = -1;
+};
+
+// The recordings are made by a child of their own, so that this process
+// stays as small as it started while it runs talvo-fax.
+std::optional<MemoryFigures> MeasureMemory(const std::string& build) {
+  const std::string talvo_fax = build + "/talvo-fax";
+  const std::string chart_wav = build + "/bench/fax-memory-10.wav", long_wav = build + "/bench/fax-memory-30.wav";
+  const std::string png = build + "/bench/fax-memory.png";
+  const pid_t writer = fork();
+  if (writer == 0) {
+    const image::GreyImage chart = SampleChart();
+    _exit(chart.height > 0 && WriteRecording(chart, 0, chart_wav) && WriteRecording(chart, 20, long_wav) ? 0 : 1);
+  }
+  int status = 0;
+  MemoryFigures m;
+  if (waitpid(writer, &status, 0) == writer && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    m.floor_kb = AnonymousKb();
+    m.version_kb = PeakKb(talvo_fax, {"--version"});
+    m.chart_kb = PeakKb(talvo_fax, {"decode", chart_wav, "-o", png, "--force"});
+    m.long_kb = PeakKb(talvo_fax, {"decode", long_wav, "-o", png, "--force"});
+  }
+  for (const std::string& file : {chart_wav, long_wav, png}) std::remove(file.c_str());
+  if (m.version_kb < 0 || m.chart_kb < 0 || m.long_kb < 0) {
+    std::fprintf(stderr, "fax-bench: %s could not be measured\n", talvo_fax.c_str());
+    return std::nullopt;
+  }
+  return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Memory first, while this process holds nothing a child would start with.
+  const std::optional<MemoryFigures> measured = MeasureMemory(argc > 1 ? argv[1] : ".");
+  if (!measured) return 1;
+  const MemoryFigures memory = *measured;
   const image::GreyImage chart = SampleChart();
   if (chart.height == 0) {
     std::fprintf(stderr, "fax-bench: the sample chart could not be drawn\n");
@@ -224,22 +268,11 @@ int main(int argc, char** argv) {
     if (rows.images != 1) fine = false;
   }
 
-  PrintHeading("fax decoder: peak memory of talvo-fax decode, the 10-minute chart at 10 dB");
-  const std::string talvo_fax = std::string(argc > 1 ? argv[1] : ".") + "/talvo-fax";
-  const std::string folder = std::string(argc > 1 ? argv[1] : ".") + "/bench";
-  long peaks[2] = {-1, -1};
-  const double after[2] = {0, 10};
-  for (int i = 0; i < 2; ++i) {
-    const std::string wav = folder + "/fax-memory.wav", png = folder + "/fax-memory.png";
-    if (WriteRecording(chart, after[i], wav)) peaks[i] = DecodePeakKb(talvo_fax, wav, png);
-    std::remove(wav.c_str());
-    std::remove(png.c_str());
-  }
-  if (peaks[0] < 0 || peaks[1] < 0) {
-    std::fprintf(stderr, "fax-bench: %s decode failed\n", talvo_fax.c_str());
-    return 1;
-  }
-  PrintFigure("  a 10-minute recording", double(peaks[0]) / 1024, "MB (goal <= 8)", 1);
-  PrintFigure("  20 minutes: the chart, then 10 of noise", double(peaks[1]) / 1024, "MB (goal <= 8, as for 10)", 1);
+  PrintHeading("fax decoder: peak memory of talvo-fax, the 10-minute chart at 10 dB, 11025 Hz");
+  PrintFigure("  at rest: talvo-fax --version", double(memory.version_kb) / 1024, "MB", 1);
+  PrintFigure("  decode, a 10-minute recording", double(memory.chart_kb) / 1024, "MB (goal <= 8)", 1);
+  PrintFigure("  decode, 30 minutes: the chart, then 20 of noise", double(memory.long_kb) / 1024,
+              "MB (goal <= 8, as for 10)", 1);
+  PrintFigure("  (of each, this bench's own pages the child starts with)", double(memory.floor_kb) / 1024, "MB", 1);
   return fine ? 0 : 1;
 }

@@ -322,6 +322,9 @@ struct Decoder::Impl {
     picture_ring = use_wide ? &wide : &narrow;
     denoiser.emplace(info.width, use_wide ? wide_grey : grey_levels(phasing.NarrowNoiseHz()));
     chart = {info, image::GreyImage(info.width, 0)};
+    // Room for the longest chart at once: its pages become memory only as
+    // rows are written into them, and the rows are never copied as it grows.
+    chart.picture.pixels.reserve(std::size_t(info.width) * std::size_t(info.lpm * kMaxPictureMinutes));
     ++images;
     listener.ImageStarted(info);
   }

@@ -39,27 +39,32 @@ constexpr double kMinSolidShare = 0.9;
 
 int Wrap(int x, int w) { return ((x % w) + w) % w; }
 
-// Mean darkness of each column over rows [from, from + kBandRows); floats,
-// as a long chart's bands are kept at its end beside the chart.
-std::vector<float> BandDarkness(const image::GreyImage& p, int from) {
-  std::vector<float> d(std::size_t(p.width), 0);
+// The darkness of each column over rows [from, from + kBandRows), kept as
+// its whole sum, as a long chart's bands are kept at its end beside the
+// chart: two bytes a column; Darkness() is the mean, exactly.
+using BandSums = std::vector<std::uint16_t>;
+static_assert(255 * kBandRows <= 0xffff);
+
+BandSums BandDarkness(const image::GreyImage& p, int from) {
+  BandSums d(std::size_t(p.width), 0);
   for (int y = from; y < from + kBandRows; ++y) {
     const std::uint8_t* row = p.Row(y);
-    for (int x = 0; x < p.width; ++x) d[std::size_t(x)] += float(255 - row[x]);
+    for (int x = 0; x < p.width; ++x) d[std::size_t(x)] = std::uint16_t(d[std::size_t(x)] + (255 - row[x]));
   }
-  for (float& v : d) v /= kBandRows;
   return d;
 }
+
+double Darkness(const BandSums& d, int x) { return double(d[std::size_t(x)]) / kBandRows; }
 
 // How sharply the darkness steps at each column (either way): both sides
 // of a line of ink, or a margin's edge.  Rows continue one another, so a
 // column near the start has the previous line's end beside it.
-std::vector<double> Steps(const std::vector<float>& d) {
+std::vector<double> Steps(const BandSums& d) {
   const int w = int(d.size());
   std::vector<double> e(d.size());
   for (int x = 0; x < w; ++x) {
-    const double right = double(d[std::size_t(Wrap(x + 1, w))]) + d[std::size_t(Wrap(x + 2, w))];
-    const double left = double(d[std::size_t(Wrap(x - 1, w))]) + d[std::size_t(Wrap(x - 2, w))];
+    const double right = Darkness(d, Wrap(x + 1, w)) + Darkness(d, Wrap(x + 2, w));
+    const double left = Darkness(d, Wrap(x - 1, w)) + Darkness(d, Wrap(x - 2, w));
     e[std::size_t(x)] = std::abs(right - left) / 2;
   }
   return e;
@@ -177,7 +182,7 @@ std::optional<SlantFit> FindSlant(const image::GreyImage& picture, FrameSearch w
   const int reach = int(std::ceil(max_slope * h)) + 1;
   const int edge = where == FrameSearch::Anywhere ? (w + 1) / 2 : int(kEdgeShare * w);
   const int span = std::min(2 * edge, w);  // columns [w - edge, w - edge + span), wrapped
-  std::vector<std::vector<float>> dark;
+  std::vector<BandSums> dark;
   std::vector<std::vector<std::uint8_t>> marks(static_cast<std::size_t>(bands));
   std::vector<double> centres;
   for (int b = 0; b < bands; ++b) {
@@ -188,7 +193,7 @@ std::optional<SlantFit> FindSlant(const image::GreyImage& picture, FrameSearch w
     m.resize(std::size_t(span + 2 * reach));
     for (int i = 0; i < span + 2 * reach; ++i) m[std::size_t(i)] = steps[std::size_t(Wrap(w - edge - reach + i, w))] >= kMinStep;
   }
-  auto darkness = [&](int b, int x) -> double { return dark[std::size_t(b)][std::size_t(Wrap(x, w))]; };
+  auto darkness = [&](int b, int x) { return Darkness(dark[std::size_t(b)], Wrap(x, w)); };
   double best_score = 0, best_slope = 0;
   int best_column = 0;
   std::vector<int> score(static_cast<std::size_t>(span));

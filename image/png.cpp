@@ -29,11 +29,26 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
-void AppendBytes(png_structp png, png_bytep data, std::size_t length) {
-  auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
+// Where the encoded bytes go: appended to a string, or into a file as they
+// come, so that a chart's PNG is never held whole beside the chart.
+struct Sink {
+  std::string* bytes = nullptr;
+  std::FILE* file = nullptr;
+  int file_error = 0;  // errno of a write that failed
+};
+
+void WriteBytes(png_structp png, png_bytep data, std::size_t length) {
+  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  if (sink->file) {
+    if (std::fwrite(data, 1, length, sink->file) != length) {
+      sink->file_error = errno ? errno : EIO;
+      png_error(png, "cannot write");
+    }
+    return;
+  }
   bool stored = true;
   try {
-    bytes->append(reinterpret_cast<const char*>(data), length);
+    sink->bytes->append(reinterpret_cast<const char*>(data), length);
   } catch (const std::bad_alloc&) {
     stored = false;
   }
@@ -44,8 +59,7 @@ void NoFlush(png_structp) {}
 
 // Only plain data lives in this frame across setjmp, so a long jump out of
 // libpng passes no destructor.
-bool WriteRows(int width, int height, int bitDepth, int colourType, png_bytep* rows, std::string* bytes,
-               Failure* failure) {
+bool WriteRows(int width, int height, int bitDepth, int colourType, png_bytep* rows, Sink* sink, Failure* failure) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, failure, OnError, OnWarning);
   if (!png) {
     std::snprintf(failure->text, sizeof failure->text, "out of memory");
@@ -57,7 +71,7 @@ bool WriteRows(int width, int height, int bitDepth, int colourType, png_bytep* r
     if (!failure->text[0]) std::snprintf(failure->text, sizeof failure->text, "out of memory");
     return false;
   }
-  png_set_write_fn(png, bytes, AppendBytes, NoFlush);
+  png_set_write_fn(png, sink, WriteBytes, NoFlush);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth, colourType, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -69,25 +83,24 @@ bool WriteRows(int width, int height, int bitDepth, int colourType, png_bytep* r
 
 }  // namespace
 
-bool EncodePng(const GreyImage& picture, std::string& bytes, std::string& error, PngDepth depth) {
-  if (picture.channels != kGrey && picture.channels != kRgb) {
-    error = "a picture of " + std::to_string(picture.channels) + " channels cannot be written as PNG";
-    return false;
-  }
+namespace {
+
+// Why the picture cannot be a PNG, or "".
+std::string Unwritable(const GreyImage& picture, PngDepth depth) {
+  if (picture.channels != kGrey && picture.channels != kRgb)
+    return "a picture of " + std::to_string(picture.channels) + " channels cannot be written as PNG";
   if (picture.width <= 0 || picture.height <= 0 ||
-      picture.pixels.size() != picture.RowSamples() * std::size_t(picture.height)) {
-    error = "an empty picture cannot be written as PNG";
-    return false;
-  }
-  if (depth == PngDepth::Bilevel && picture.channels != kGrey) {
-    error = "a colour picture cannot be written as a bilevel PNG";
-    return false;
-  }
-  if (picture.width > PNG_USER_WIDTH_MAX || picture.height > PNG_USER_HEIGHT_MAX) {
-    error = "a picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
-            " pixels is larger than PNG allows";
-    return false;
-  }
+      picture.pixels.size() != picture.RowSamples() * std::size_t(picture.height))
+    return "an empty picture cannot be written as PNG";
+  if (depth == PngDepth::Bilevel && picture.channels != kGrey) return "a colour picture cannot be written as a bilevel PNG";
+  if (picture.width > PNG_USER_WIDTH_MAX || picture.height > PNG_USER_HEIGHT_MAX)
+    return "a picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+           " pixels is larger than PNG allows";
+  return "";
+}
+
+bool Encode(const GreyImage& picture, Sink& sink, std::string& error, PngDepth depth) {
+  if (error = Unwritable(picture, depth); !error.empty()) return false;
   // Bilevel rows are packed eight pixels to a byte, the first in the top bit,
   // white as 1; the bits after a row's last pixel stay 0.
   std::vector<std::uint8_t> packed;
@@ -105,32 +118,47 @@ bool EncodePng(const GreyImage& picture, std::string& bytes, std::string& error,
   } else {
     for (int y = 0; y < picture.height; ++y) rows[std::size_t(y)] = const_cast<png_bytep>(picture.Row(y));
   }
-  std::string out;
   Failure failure;
   const int colourType = picture.channels == kRgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY;
-  if (!WriteRows(picture.width, picture.height, depth == PngDepth::Bilevel ? 1 : 8, colourType, rows.data(), &out,
+  if (!WriteRows(picture.width, picture.height, depth == PngDepth::Bilevel ? 1 : 8, colourType, rows.data(), &sink,
                  &failure)) {
     error = std::string("cannot encode the PNG: ") + failure.text;
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool EncodePng(const GreyImage& picture, std::string& bytes, std::string& error, PngDepth depth) {
+  std::string out;
+  Sink sink{.bytes = &out};
+  if (!Encode(picture, sink, error, depth)) return false;
   bytes = std::move(out);
   return true;
 }
 
 bool WritePng(const std::string& path, const GreyImage& picture, std::string& error, PngDepth depth) {
-  std::string bytes;
-  if (!EncodePng(picture, bytes, error, depth)) {
+  // A picture that cannot be a PNG leaves the file alone.
+  if (error = Unwritable(picture, depth); !error.empty()) {
     error = path + ": " + error;
     return false;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), std::streamsize(bytes.size()));
-  if (out) out.close();
-  if (!out) {
-    error = path + ": cannot write: " + std::strerror(errno ? errno : EIO);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    error = path + ": cannot write: " + std::strerror(errno);
     return false;
   }
-  return true;
+  Sink sink{.file = file};
+  const bool encoded = Encode(picture, sink, error, depth);
+  const bool closed = std::fclose(file) == 0;
+  if (encoded && closed) return true;
+  // Only a fault of the disk or of memory comes here: what was written goes.
+  if (encoded || sink.file_error)
+    error = std::string("cannot write: ") + std::strerror(sink.file_error ? sink.file_error : errno ? errno : EIO);
+  error = path + ": " + error;
+  std::remove(path.c_str());
+  return false;
 }
 
 bool DecodePng(std::string_view bytes, std::string_view name, GreyImage& picture, std::string& error,
