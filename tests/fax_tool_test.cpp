@@ -252,6 +252,10 @@ TEST_F(FaxTool, ASignalThatCannotBeWrittenWholeIsNotLeft) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "talvo-fax: big.wav: System error : File too large.\n");
   EXPECT_FALSE(Exists("big.wav"));
+  // What could not be opened is not removed either: here an empty folder.
+  ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
+  EXPECT_EQ(Tool("encode chart.png -o folder").status, 1);
+  EXPECT_TRUE(Exists("folder"));
 }
 
 // georef's usage errors are said before the chart is read: exit 2, the
