@@ -357,13 +357,17 @@ TEST_F(FaxTool, DecodeMapsNoLibraryItDoesNotUse) {
     _exit(127);
   }
   close(input[0]);
-  // More than a pipe holds: once written, talvo-fax is reading and decoding.
+  // More than a pipe holds: once written, talvo-fax is reading and decoding
+  // (a talvo-fax that ended early fails the write, not the test program).
   const std::string silence(std::size_t(8000) * 2 * 10, '\0');
-  ASSERT_EQ(write(input[1], silence.data(), silence.size()), ssize_t(silence.size()));
+  const auto before = signal(SIGPIPE, SIG_IGN);
+  const ssize_t written = write(input[1], silence.data(), silence.size());
+  signal(SIGPIPE, before);
   const std::string maps = talvo::testing::FileText("/proc/" + std::to_string(pid) + "/maps");
   close(input[1]);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_EQ(written, ssize_t(silence.size()));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_NE(maps.find("libsndfile"), std::string::npos) << maps;
   for (const char* unused : {"libproj", "libgeotiff", "libtiff", "libsqlite3", "libcurl", "libpulse", "libchafa",
