@@ -19,10 +19,23 @@ std::string ProgramPath() {
   return path;
 }
 
+// The folders looked in, in order: beside the program (the build folder),
+// then where it is installed relative to its bin/.
+std::vector<std::string> ModuleFolders(std::string_view programPath) {
+  // Never the current folder: a module is code run as the user.
+  if (!programPath.starts_with('/')) return {};
+  const std::string folder(programPath.substr(0, programPath.rfind('/')));
+  return {folder.empty() ? "/" : folder, folder + "/" + TALVO_MODULE_DIR_FROM_BIN};
+}
+
 // dlopen keeps a module loaded once for the process and gives the same
 // handle again, so nothing of ours needs to remember it.
 const void* LoadEntry(const std::string& file, const char* entry, std::string& error) {
   const std::vector<std::string> folders = ModuleFolders(ProgramPath());
+  if (folders.empty()) {
+    error = "cannot load " + file + ": talvo-fax's own folder is unknown (/proc/self/exe)";
+    return nullptr;
+  }
   for (const std::string& folder : folders) {
     const std::string path = folder + "/" + file;
     if (access(path.c_str(), F_OK) != 0) continue;
@@ -47,11 +60,6 @@ const void* LoadEntry(const std::string& file, const char* entry, std::string& e
 
 }  // namespace
 
-std::vector<std::string> ModuleFolders(std::string_view programPath) {
-  const std::size_t slash = programPath.rfind('/');
-  const std::string folder = slash == std::string_view::npos ? "." : slash == 0 ? "" : std::string(programPath.substr(0, slash));
-  return {folder.empty() ? "/" : folder, folder + "/" + TALVO_MODULE_DIR_FROM_BIN};
-}
 
 const GeorefModule* LoadGeorefModule(std::string& error) {
   return static_cast<const GeorefModule*>(

@@ -48,9 +48,6 @@ const GeorefModule* LoadGeorefModule(std::string& error);
 const LiveInputModule* LoadLiveInputModule(std::string& error);
 const LiveViewModule* LoadLiveViewModule(std::string& error);
 
-// The folders looked in, in order, for a program at `programPath`.
-std::vector<std::string> ModuleFolders(std::string_view programPath);
-
 }  // namespace talvo_fax
 
 // The entry function each module exports, by name.
