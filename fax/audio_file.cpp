@@ -1,12 +1,14 @@
 #include "fax/audio_file.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -180,18 +182,36 @@ Opened<AudioInput> OpenRawPcm(int fd, double rate, const std::string& name) {
 
 Opened<WavWriter> WavWriter::Create(const std::string& path, double rate) {
   if (std::string refused = CheckRate(rate, path); !refused.empty()) return {.error = std::move(refused)};
+  struct stat old {};
+  const bool existed = ::stat(path.c_str(), &old) == 0;
+  if (existed && S_ISDIR(old.st_mode)) return {.error = path + ": cannot be written (" + std::strerror(EISDIR) + ")"};
+  // Beside the file, so that the rename stays on one file system.
+  const auto slash = path.find_last_of('/');
+  std::string temporary = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + "." +
+                          path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return {.error = path + ": cannot be written (" + std::strerror(errno) + ")"};
+  // mkstemp makes the file for its owner alone: an old file's permissions, else a new file's.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, existed && S_ISREG(old.st_mode) ? old.st_mode & 07777 : 0666 & ~mask);
   SF_INFO info{};
   info.samplerate = int(std::lround(rate));
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file) return {.error = path + ": cannot be written (" + sf_strerror(nullptr) + ")"};
+  SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+  if (!file) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return {.error = path + ": cannot be written (" + sf_strerror(nullptr) + ")"};
+  }
   sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-  return {.value = std::unique_ptr<WavWriter>(new WavWriter(path, file))};
+  return {.value = std::unique_ptr<WavWriter>(new WavWriter(path, std::move(temporary), file))};
 }
 
 WavWriter::~WavWriter() {
   if (file_) sf_close(static_cast<SNDFILE*>(file_));
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 void WavWriter::Write(std::span<const float> samples) {
@@ -203,7 +223,13 @@ void WavWriter::Write(std::span<const float> samples) {
 std::string WavWriter::Close() {
   SNDFILE* f = static_cast<SNDFILE*>(file_);
   file_ = nullptr;
-  if (f && sf_close(f) != 0 && error_.empty()) error_ = path_ + ": could not be completed";
+  if (!f) return error_;
+  // On the disk before the rename, so that a crash leaves one file or the other.
+  sf_write_sync(f);
+  if (sf_close(f) != 0 && error_.empty()) error_ = path_ + ": could not be completed";
+  if (error_.empty() && ::rename(temporary_.c_str(), path_.c_str()) != 0)
+    error_ = path_ + ": could not be completed (" + std::strerror(errno) + ")";
+  if (error_.empty()) temporary_.clear();
   return error_;
 }
 

@@ -61,7 +61,8 @@ Opened<AudioInput> OpenRawPcm(int fd, double rate, const std::string& name);
 // "" when the rate is one the decoder takes, else the message naming `name`.
 [[nodiscard]] std::string CheckRate(double rate, const std::string& name);
 
-// A 16-bit PCM mono WAV file.
+// A 16-bit PCM mono WAV file, written aside and put in place whole by Close:
+// a failure leaves no part of it, and any old file of the name as it was.
 class WavWriter {
  public:
   static Opened<WavWriter> Create(const std::string& path, double rate);
@@ -74,8 +75,10 @@ class WavWriter {
   [[nodiscard]] std::string Close();
 
  private:
-  WavWriter(std::string path, void* file) : path_(std::move(path)), file_(file) {}
+  WavWriter(std::string path, std::string temporary, void* file)
+      : path_(std::move(path)), temporary_(std::move(temporary)), file_(file) {}
   std::string path_;
+  std::string temporary_;  // removed unless Close put it in place
   void* file_ = nullptr;
   std::string error_;
 };

@@ -252,6 +252,13 @@ TEST_F(FaxTool, ASignalThatCannotBeWrittenWholeIsNotLeft) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "talvo-fax: big.wav: System error : File too large.\n");
   EXPECT_FALSE(Exists("big.wav"));
+  // An old signal of the name is left as it was, and nothing written aside stays.
+  const std::string old = "an older signal";
+  WriteFile("big.wav", old);
+  EXPECT_EQ(Tool("encode chart.png -o big.wav", "trap '' XFSZ && ulimit -f 200 &&").status, 1);
+  EXPECT_EQ(ReadFile("big.wav"), old);
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".big.wav."), std::string::npos) << entry.path();
   // What could not be opened is not removed either: here an empty folder.
   ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
   EXPECT_EQ(Tool("encode chart.png -o folder").status, 1);

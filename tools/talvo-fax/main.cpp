@@ -461,13 +461,10 @@ int Encode(const std::vector<std::string>& words) {
                                          });
       !refused.empty()) {
     Say(image + ": " + refused);
-    (void)wav->Close();
-    std::remove(output.c_str());
-    return kFailed;
+    return kFailed;  // the signal written aside goes with the writer
   }
   if (const std::string failed = wav->Close(); !failed.empty()) {
     Say(failed);
-    std::remove(output.c_str());
     return kFailed;
   }
   const long seconds = std::lround(double(samples) / options->sample_rate);
