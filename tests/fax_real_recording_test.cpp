@@ -26,18 +26,8 @@ std::vector<float> ReadAll(AudioInput& input) {
   return samples;
 }
 
-// What talvo-fax writes: each chart as it is kept at its end.
-class Kept : public DecoderListener {
- public:
-  std::vector<CompletedImage> charts;
-  void ImageStarted(const ImageInfo&) override {}
-  void RowDecoded(std::span<const std::uint8_t>) override {}
-  void ImageCompleted(const CompletedImage& chart) override { charts.push_back(chart); }
-  void ImageEnded(ImageEnd) override {}
-};
-
 std::vector<CompletedImage> Decode(std::span<const float> samples, double rate) {
-  Kept kept;
+  testing::CompletedCharts kept;
   Decoder decoder(testing::AtRate(rate), kept);
   for (std::size_t at = 0; at < samples.size(); at += 4096) decoder.Push(samples.subspan(at, std::min<std::size_t>(4096, samples.size() - at)));
   decoder.Finish();

@@ -125,18 +125,8 @@ TEST(FrameClock, NoneWhereTheFrameIsMissing) {
   EXPECT_FALSE(FindSlant(image::GreyImage()));
 }
 
-// What the decoder hands on at each chart's end: the picture to keep.
-class Completed : public DecoderListener {
- public:
-  std::vector<CompletedImage> charts;
-  void ImageStarted(const ImageInfo&) override {}
-  void RowDecoded(std::span<const std::uint8_t>) override {}
-  void ImageCompleted(const CompletedImage& chart) override { charts.push_back(chart); }
-  void ImageEnded(ImageEnd) override {}
-};
-
 std::vector<CompletedImage> Decode(std::span<const float> samples, const DecoderOptions& options) {
-  Completed completed;
+  testing::CompletedCharts completed;
   Decoder decoder(options, completed);
   decoder.Push(samples);
   decoder.Finish();

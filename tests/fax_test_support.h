@@ -70,6 +70,16 @@ class Collector : public DecoderListener {
   }
 };
 
+// What the decoder hands on at each chart's end: the chart as talvo-fax writes it.
+class CompletedCharts : public DecoderListener {
+ public:
+  std::vector<CompletedImage> charts;
+  void ImageStarted(const ImageInfo&) override {}
+  void RowDecoded(std::span<const std::uint8_t>) override {}
+  void ImageCompleted(const CompletedImage& chart) override { charts.push_back(chart); }
+  void ImageEnded(ImageEnd) override {}
+};
+
 inline std::vector<Received> DecodeSamples(std::span<const float> samples, const DecoderOptions& options) {
   Collector collector;
   Decoder decoder(options, collector);
