@@ -21,6 +21,7 @@
 #include "data/json_text.h"
 #include "georef/outputs.h"
 #include "image/png.h"
+#include "ui/markup_text.h"
 #include "ui/replace_file.h"
 #include "ui/utf8.h"
 
@@ -56,20 +57,6 @@ image::GreyImage Thumbnail(const image::GreyImage& chart) {
       for (int yy = y0; yy < y1 && yy < chart.height; ++yy)
         for (int xx = x0; xx < x1; ++xx, ++count) sum += chart.At(xx, yy);
       out.At(x, y) = std::uint8_t(count ? sum / count : 255);
-    }
-  }
-  return out;
-}
-
-std::string Html(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
     }
   }
   return out;
@@ -341,18 +328,18 @@ bool Archive::WriteIndex(std::string& error) {
       "th { text-align: left; padding-right: 0.6em; font-weight: normal; color: #555; }\n"
       "</style>\n</head>\n<body>\n<h1>Radiofax charts received</h1>\n<p>" +
       std::to_string(entries.size()) + (entries.size() == 1 ? " chart" : " charts") +
-      (entries.empty() ? "" : ", the newest received " + Html(startOf(entries.front()))) + ".</p>\n";
+      (entries.empty() ? "" : ", the newest received " + MarkupEscaped(startOf(entries.front()))) + ".</p>\n";
   for (const auto& [title, list] : groups) {
-    html += "<section>\n<h2>" + Html(title) + "</h2>\n";
+    html += "<section>\n<h2>" + MarkupEscaped(title) + "</h2>\n";
     for (const Entry* x : list) {
       const std::string folder = fs::path(x->base).parent_path().string() + "/";
       auto fact = [&](const char* key) {
         const auto it = x->facts.find(key);
         return it == x->facts.end() ? std::string() : it->second;
       };
-      html += "<figure>\n<a href=\"" + Html(folder + fact("image")) + "\"><img src=\"" +
-              Html(folder + (fact("thumbnail").empty() ? fact("image") : fact("thumbnail"))) + "\" alt=\"" +
-              Html(fact("station") + " " + fact("product") + " " + fact("scheduled_start")) + "\"></a>\n<figcaption><table>\n";
+      html += "<figure>\n<a href=\"" + MarkupEscaped(folder + fact("image")) + "\"><img src=\"" +
+              MarkupEscaped(folder + (fact("thumbnail").empty() ? fact("image") : fact("thumbnail"))) + "\" alt=\"" +
+              MarkupEscaped(fact("station") + " " + fact("product") + " " + fact("scheduled_start")) + "\"></a>\n<figcaption><table>\n";
       const std::pair<const char*, std::string> rows[] = {
           {"scheduled", fact("scheduled_start") + " \xe2\x80\x93 " + fact("scheduled_end")},
           {"received", fact("received_start") + " \xe2\x80\x93 " + fact("received_end")},
@@ -363,9 +350,9 @@ bool Archive::WriteIndex(std::string& error) {
           {"rows", fact("rows") + (fact("stop_signal") == "true" ? ", to the stop signal" : "")},
           {"SNR", fact("snr_db") == "null" ? "-" : fact("snr_db") + " dB"},
       };
-      for (const auto& [name, value] : rows) html += "<tr><th>" + std::string(name) + "</th><td>" + Html(value) + "</td></tr>\n";
+      for (const auto& [name, value] : rows) html += "<tr><th>" + std::string(name) + "</th><td>" + MarkupEscaped(value) + "</td></tr>\n";
       if (!fact("audio").empty() && fact("audio") != "null")
-        html += "<tr><th>audio</th><td><a href=\"" + Html(folder + fact("audio")) + "\">FLAC</a></td></tr>\n";
+        html += "<tr><th>audio</th><td><a href=\"" + MarkupEscaped(folder + fact("audio")) + "\">FLAC</a></td></tr>\n";
       html += "</table></figcaption>\n</figure>\n";
     }
     html += "</section>\n";

@@ -17,6 +17,7 @@
 #include "onair/schedule_file.h"
 #include "schedule/schedule.h"
 #include "ui/cp437.h"
+#include "ui/markup_text.h"
 
 namespace talvo {
 
@@ -56,20 +57,6 @@ std::string JsonNumberOrNull(const std::string& digits) {
 }
 
 // ---- XML
-
-std::string XmlAttribute(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 // A minute of the day as HHMM.
 std::string Hhmm(int minute) {
@@ -209,7 +196,7 @@ std::string ExportWeatherFaxXml(const ExportData& data) {
       for (const auto& [minute, product] : starts) {
         if (!schedule::Sends(tx, minute)) continue;
         maps += "      <Map Time=\"" + Hhmm(minute) + "\" Contents=\"" +
-                XmlAttribute(std::string(kProducts[std::size_t(product)].title) + note) +
+                MarkupEscaped(std::string(kProducts[std::size_t(product)].title) + note) +
                 "\" Duration=\"" + std::to_string(duration(minute)) + "\"/>\n";
       }
       if (maps.empty()) continue;
@@ -218,7 +205,7 @@ std::string ExportWeatherFaxXml(const ExportData& data) {
       body += "    <Frequency khz=\"" + khz + "\" sideband=\"" + SidebandName(group.lsb ? Sideband::kLsb : Sideband::kUsb) + "\">\n" + maps +
               "    </Frequency>\n";
     }
-    if (!body.empty()) out += "  <Station Name=\"" + XmlAttribute(s.name) + "\">\n" + body + "  </Station>\n";
+    if (!body.empty()) out += "  <Station Name=\"" + MarkupEscaped(s.name) + "\">\n" + body + "  </Station>\n";
   }
   return out + "</OCPNWeatherFaxSchedules>\n";
 }
